@@ -1,0 +1,41 @@
+// The user's side of a program: messages go out and answers to prompts come in. A program is
+// handed its console, so that a test or a fuzzer can run it in-process on one of its own.
+#pragma once
+
+#include "common/host/text_output.h"
+
+#include <string>
+#include <string_view>
+
+namespace kavrin {
+
+class Console : public TextOutput {
+public:
+    // Shows `text` and reads one line, without its line end. End of input is an empty answer.
+    std::string prompt(std::string_view text) {
+        write(text);
+        flush();
+        return read_line();
+    }
+
+protected:
+    virtual std::string read_line() = 0;
+};
+
+// Standard output and standard input.
+class StandardConsole final : public Console {
+public:
+    ~StandardConsole() override { flush(); }
+
+private:
+    void drain(std::string_view bytes) override;
+    std::string read_line() override;
+};
+
+// Forgets what is printed and has no input.
+class SilentConsole final : public Console {
+    void drain(std::string_view /*bytes*/) override {}
+    std::string read_line() override { return {}; }
+};
+
+} // namespace kavrin

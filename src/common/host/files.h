@@ -1,0 +1,59 @@
+// Files are read whole, and written so that a failure leaves nothing half-done behind.
+#pragma once
+
+#include "common/host/text_output.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavrin {
+
+// Nothing when the file cannot be opened or read, is a directory, or exceeds 2 GiB.
+std::optional<std::string> read_file(const std::string& path);
+
+bool file_exists(const std::string& path);
+
+// Whether both names lead to one existing regular file, however they are spelt.
+bool same_file(const std::string& a, const std::string& b);
+
+// Removes a regular file, and nothing else: an output may be /dev/null.
+bool remove_file(const std::string& path);
+
+// Writes a whole file, or leaves none.
+[[nodiscard]] bool write_file(const std::string& path, std::string_view bytes);
+
+// Writes a temporary beside `path` and renames it, so that on failure the old file is still there.
+// An existing file keeps its permissions.
+enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
+[[nodiscard]] ReplaceResult replace_file(const std::string& path, std::string_view bytes);
+
+bool write_all(int descriptor, std::string_view bytes);
+
+// A file being written. It stays only if `commit` succeeds: a failed write, or an exception that
+// unwinds past it, removes it.
+class OutputFile final : public TextOutput {
+public:
+    // Null when the file cannot be created.
+    static std::unique_ptr<OutputFile> create(const std::string& path);
+    ~OutputFile() override;
+
+    const std::string& path() const { return path_; }
+
+    // Whether a write has failed so far. Later writes are dropped.
+    bool failed() const { return failed_; }
+
+    // Closes the file; false, and the file is gone, when anything was not written.
+    [[nodiscard]] bool commit();
+
+private:
+    OutputFile(std::string path, int descriptor);
+    void drain(std::string_view bytes) override;
+
+    std::string path_;
+    int descriptor_; // negative once closed
+    bool failed_ = false;
+};
+
+} // namespace kavrin

@@ -1,0 +1,96 @@
+#include "common/host/program.h"
+
+#include "common/host/text.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <pthread.h>
+
+namespace kavrin {
+namespace {
+
+constexpr std::size_t deep_stack_size = std::size_t{2} << 30;
+constexpr std::size_t ordinary_stack_size = std::size_t{8} << 20;
+
+struct Call {
+    Program program;
+    Arguments arguments;
+    Console& console;
+    int status = exit_failure;
+    std::exception_ptr exception;
+};
+
+void* make_call(void* erased) {
+    Call& call = *static_cast<Call*>(erased);
+    try {
+        call.status = call.program(call.arguments, call.console);
+    } catch (...) {
+        call.exception = std::current_exception();
+    }
+    return nullptr;
+}
+
+bool call_on_thread(Call& call, std::size_t stack_size) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stack_size);
+    pthread_t thread{};
+    const bool started = pthread_create(&thread, &attributes, make_call, &call) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+} // namespace
+
+int run_main(int argc, char** argv, Program program) {
+    // Past the file size limit a write then fails like any other, and the program cleans up.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (arguments.empty())
+        arguments.emplace_back();
+    StandardConsole console;
+    try {
+        return program(arguments, console);
+    } catch (const std::bad_alloc&) {
+        console.write(">> Out of memory\n");
+        return exit_failure;
+    }
+}
+
+int run_on_deep_stack(Program program, Arguments arguments, Console& console) {
+    Call call{program, arguments, console};
+    // Where address space is rationed, take the deepest stack there is.
+    std::size_t size = deep_stack_size;
+    while (size > ordinary_stack_size && !call_on_thread(call, size))
+        size /= 2;
+    if (size <= ordinary_stack_size)
+        make_call(&call);
+    if (call.exception)
+        std::rethrow_exception(call.exception);
+    return call.status;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<std::string> environment_directories(const char* name) {
+    const std::string value = environment(name);
+    const std::vector<std::string_view> directories = split(value, "; ");
+    return {directories.begin(), directories.end()};
+}
+
+std::string date_text() {
+    const std::time_t now = std::time(nullptr);
+    std::array<char, 26> text{};
+    return ::ctime_r(&now, text.data()) ? text.data() : "\n";
+}
+
+} // namespace kavrin

@@ -1,0 +1,42 @@
+// What every program is: a function from its command line and a console to an exit status.
+//
+//     int main(int argc, char** argv) {
+//         return kavrin::run_main(argc, argv, kavrin::link::run);
+//     }
+#pragma once
+
+#include "common/host/console.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrin {
+
+// The words of the command line; the first is the program's name, and is always there.
+using Arguments = std::span<const std::string>;
+using Program = int (*)(Arguments, Console&);
+
+constexpr int exit_success = 0;
+constexpr int exit_failure = 1;
+
+// The last line of every banner.
+constexpr std::string_view notice_line = "Copyright (c) the KAVRIN developers\n";
+
+int run_main(int argc, char** argv, Program program);
+
+// Runs `program` on a stack so deep that it may recurse over any tree that an intermediate file can
+// hold (see ifile::max_tree_depth). Only the pages that it touches cost anything.
+int run_on_deep_stack(Program program, Arguments arguments, Console& console);
+
+// The value of an environment variable; empty when it is not set.
+std::string environment(const char* name);
+
+// The directories in an environment variable such as C_DIR, which ';' and blanks separate.
+std::vector<std::string> environment_directories(const char* name);
+
+// The present local time as "Sat Dec 26 12:00:00 2026\n".
+std::string date_text();
+
+} // namespace kavrin

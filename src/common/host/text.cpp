@@ -1,0 +1,62 @@
+#include "common/host/text.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kavrin {
+
+std::string to_lower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = to_lower(c);
+    return result;
+}
+
+std::string to_upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = to_upper(c);
+    return result;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return to_lower(x) == to_lower(y); });
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = text.find_first_not_of(separators);
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(separators, start);
+        pieces.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(separators, end);
+    }
+    return pieces;
+}
+
+std::string_view take_line(std::string_view& text) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+std::int32_t leading_integer(std::string_view text) {
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    std::uint32_t value = 0;
+    for (; !text.empty() && is_digit(text.front()); text.remove_prefix(1))
+        value = value * 10 + (text.front() - '0');
+    return static_cast<std::int32_t>(negative ? 0 - value : value);
+}
+
+double leading_double(std::string_view text) {
+    // No program leaves the "C" locale, so strtod's decimal point is always '.'.
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+} // namespace kavrin

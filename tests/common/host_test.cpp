@@ -1,0 +1,67 @@
+#include "common/host/arena.h"
+#include "common/host/format.h"
+#include "common/host/path_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace kavrin {
+namespace {
+
+template <class T>
+void expect_like_printf(const char* text, T value) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, text, value);
+    EXPECT_EQ(format(RuntimeFormat{text}, value), expected) << text;
+}
+
+TEST(Format, AgreesWithPrintf) {
+    for (const char* text : {"%d", "%5d|", "%-5d|", "%05d", "%+d", "%.4d", "%u", "%08x", "%X",
+                             "%#x", "%o", "100%% %3d"})
+        for (const int value : {0, 7, -42, INT32_MIN, INT32_MAX})
+            expect_like_printf(text, value);
+    for (const char* text : {"%s", "%8s|", "%-8s|", "%.2s", "%-4.3s|"})
+        expect_like_printf(text, "hello");
+    for (const char* text : {"%.14e", "%f", "%g", "%12.3f", "%.9g"})
+        for (const double value : {0.0, -1.5, 1e300, 1e-7, 123456789.125})
+            expect_like_printf(text, value);
+    EXPECT_EQ(format("%*s|%c|%lx", -3, std::string("a"), 'b', std::int64_t{-1}),
+              "a  |b|ffffffffffffffff");
+}
+
+TEST(PathNames, SplitAndJoin) {
+    const char* const cases[][4] = {
+        {"/src/prog.c", "/src/", "prog", "c"},
+        {"dir.d/name", "dir.d/", "name", ""},
+        {".c", "", "", "c"},
+        {"x.tar.gz", "", "x.tar", "gz"},
+        {"c:a\\b.x", "", "c:a\\b", "x"},
+    };
+    for (const auto& [path, directory, base, extension] : cases) {
+        const PathParts parts = split_path(path);
+        EXPECT_EQ(parts.directory, directory);
+        EXPECT_EQ(parts.base, base);
+        EXPECT_EQ(parts.extension, extension);
+        EXPECT_EQ(make_path(directory, base, extension), path);
+    }
+    EXPECT_EQ(make_path("tmp", "x", ".if"), "tmp/x.if");
+    EXPECT_EQ(add_extension("../prog", "if"), "../prog.if");
+    EXPECT_EQ(add_extension("x.", ".c"), "x.");
+    EXPECT_EQ(replace_extension("m.c.if", ".asm"), "m.c.asm");
+}
+
+TEST(Arena, DestroysItsObjectsAndServesAnySizeAfterReset) {
+    const auto token = std::make_shared<int>();
+    Arena arena;
+    for (int i = 0; i < 10'000; ++i)
+        arena.make<std::shared_ptr<int>>(token);
+    arena.reset();
+    EXPECT_EQ(token.use_count(), 1);
+
+    const std::string large(100'000, 'x');
+    EXPECT_EQ(arena.copy(large), large);
+}
+
+} // namespace
+} // namespace kavrin

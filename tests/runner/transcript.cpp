@@ -1,0 +1,86 @@
+#include "runner/transcript.h"
+
+#include "common/host/text.h"
+
+#include <algorithm>
+
+namespace kavrin::runner {
+namespace {
+
+constexpr std::string_view any_text = "{{*}}";
+constexpr std::string_view any_lines = "...";
+
+bool is_file_heading(std::string_view line) {
+    return line.size() > 6 && line.starts_with("-- ") && line.ends_with(" --");
+}
+
+// Blank lines set the parts of a transcript apart, and belong to none.
+void drop_trailing_blank_lines(Case& test) {
+    for (InputFile& file : test.files)
+        while (file.text.ends_with("\n\n"))
+            file.text.pop_back();
+    for (Command& command : test.commands)
+        while (!command.expected.empty() && command.expected.back().empty())
+            command.expected.pop_back();
+}
+
+bool line_matches(std::string_view pattern, std::string_view line) {
+    const std::size_t wildcard = pattern.find(any_text);
+    if (wildcard == std::string_view::npos)
+        return pattern == line;
+    if (!line.starts_with(pattern.substr(0, wildcard)))
+        return false;
+    for (std::size_t end = wildcard; end <= line.size(); ++end)
+        if (line_matches(pattern.substr(wildcard + any_text.size()), line.substr(end)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Case> parse_transcript(std::string_view text) {
+    enum class Part { heading, file, command, output };
+    std::vector<Case> cases(1);
+    Part part = Part::heading;
+    for (int number = 1; !text.empty(); ++number) {
+        const std::string_view line = take_line(text);
+        Case& test = cases.back();
+        if (line.starts_with("== ")) {
+            cases.push_back({line.substr(3), cases.front().files, cases.front().commands});
+            part = Part::heading;
+        } else if (is_file_heading(line)) {
+            test.files.push_back({std::string(line.substr(3, line.size() - 6)), ""});
+            part = Part::file;
+        } else if (line.starts_with("$ ")) {
+            test.commands.push_back({number, std::string(line.substr(2)), {}});
+            part = Part::command;
+        } else if (part == Part::file) {
+            test.files.back().text.append(line) += '\n';
+        } else if (part == Part::command && line.starts_with("> ")) {
+            (test.commands.back().text += '\n') += line.substr(2);
+        } else if (part != Part::heading) {
+            test.commands.back().expected.push_back(line);
+            part = Part::output;
+        }
+    }
+    cases.erase(cases.begin());
+    std::ranges::for_each(cases, drop_trailing_blank_lines);
+    return cases;
+}
+
+bool output_matches(std::span<const std::string_view> expected,
+                    std::span<const std::string_view> actual) {
+    for (; !expected.empty() && expected.front() != any_lines; expected = expected.subspan(1)) {
+        if (actual.empty() || !line_matches(expected.front(), actual.front()))
+            return false;
+        actual = actual.subspan(1);
+    }
+    if (expected.empty())
+        return actual.empty();
+    for (std::size_t skipped = 0; skipped <= actual.size(); ++skipped)
+        if (output_matches(expected.subspan(1), actual.subspan(skipped)))
+            return true;
+    return false;
+}
+
+} // namespace kavrin::runner
