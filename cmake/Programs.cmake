@@ -34,3 +34,20 @@ function(kavrin_program name library main)
   kavrin_executable(${name} ${library} ${main})
   install(TARGETS ${name})
 endfunction()
+
+find_package(BISON 3.8 REQUIRED)
+
+# kavrin_grammar(TARGET FILE): the parser tables of a grammar, to include as "TARGET/grammar.inc".
+function(kavrin_grammar target grammar)
+  set(skeleton ${PROJECT_SOURCE_DIR}/src/common/lr/tables.m4)
+  set(tables ${PROJECT_BINARY_DIR}/generated/${target}/grammar.inc)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated/${target})
+  add_custom_command(
+    OUTPUT ${tables}
+    COMMAND ${BISON_EXECUTABLE} -Wno-conflicts-rr -Wno-other --skeleton=${skeleton} -o ${tables}
+            ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
+    DEPENDS ${grammar} ${skeleton}
+    COMMENT "Making the parser tables of ${target}")
+  target_sources(${target} PRIVATE ${tables})
+  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+endfunction()

@@ -26,6 +26,7 @@ public:
     explicit ByteReader(std::string_view bytes, ByteOrder order = ByteOrder::little)
         : bytes_(bytes), order_(order) {}
 
+    ByteOrder order() const { return order_; }
     std::size_t position() const { return position_; }
     std::size_t remaining() const { return bytes_.size() - position_; }
 

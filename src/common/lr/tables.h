@@ -1,0 +1,72 @@
+// The LALR(1) tables of a grammar, as Bison packs them. A program lists its grammar, a file without
+// actions, with `kavrin_grammar(front parse/grammar.y)`, and includes what Bison makes of it:
+//
+//     const lr::Tables tables
+//     #include "front/grammar.inc"
+//         ;
+//
+// Tokens are known by the codes that the grammar declares, and rules by their position in it,
+// counted from 1.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace kavrin::lr {
+
+constexpr int end_of_input = 0;
+
+struct Action {
+    enum class Kind : std::uint8_t { shift, reduce, accept, error };
+
+    Kind kind;
+    int number = 0; // the state to shift to, or the rule to reduce by
+};
+
+struct Tables {
+    template <class T>
+    struct Column {
+        std::initializer_list<T> items;
+
+        constexpr int size() const { return static_cast<int>(items.size()); }
+        constexpr T operator[](int index) const { return items.begin()[index]; }
+    };
+    using Numbers = Column<std::int16_t>;
+
+    // A state with nothing to shift and one rule to reduce by does not look at the next token.
+    bool needs_lookahead(int state) const { return action_base[state] != no_actions; }
+
+    Action action(int state, int token) const;
+    Action default_action(int state) const;
+    std::optional<int> shift_error(int state) const;
+    int state_after_reduction(int uncovered_state, int rule) const;
+
+    int length_of(int rule) const { return rule_length[rule + first_rule]; }
+
+    // "declarator : pointer declarator"
+    std::string text_of(int rule) const;
+
+    // Bison counts from 1 and puts a start rule of its own first.
+    static constexpr int first_rule = 1;
+
+    Numbers action_base;
+    Numbers default_reduction;
+    Numbers goto_base;
+    Numbers default_goto;
+    Numbers packed_actions;
+    Numbers packed_owner; // the symbol (of an action) or state (of a goto) that an entry is for
+    Numbers rule_lhs;
+    Numbers rule_length;
+    Numbers rule_start;
+    Numbers rule_symbols;
+    Numbers token_symbol;
+    Column<const char*> symbol_names;
+    int no_actions;
+    int explicit_error;
+    int final_state;
+    int token_count;
+};
+
+} // namespace kavrin::lr

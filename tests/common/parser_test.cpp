@@ -1,0 +1,67 @@
+#include "common/host/text.h"
+#include "common/lr/parser.h"
+
+#include <gtest/gtest.h>
+
+namespace kavrin::lr {
+namespace {
+
+const Tables tables
+#include "common_tests/grammar.inc"
+    ;
+
+// Notes the value of each statement, and each error.
+class Sums final : public Parser<int> {
+public:
+    explicit Sums(std::string_view input) : Parser(tables, 10, nullptr), input_(input) {}
+
+    std::string events;
+
+private:
+    enum Rule { statement = 3, plus = 6, parentheses = 8 };
+    static constexpr int number = 257;
+
+    int next_token(int& value) override {
+        if (input_.empty())
+            return end_of_input;
+        const char c = input_.front();
+        input_.remove_prefix(1);
+        value = c - '0';
+        return is_digit(c) ? number : c;
+    }
+
+    int run_rule_action(int rule, std::span<int> right) override {
+        if (rule == statement)
+            format_to(events, "%d, ", right[0]);
+        if (rule == plus)
+            return right[0] + right[2];
+        return right.empty() ? 0 : right[rule == parentheses ? 1 : 0];
+    }
+
+    void parse_error(std::string_view message) override { format_to(events, "%s, ", message); }
+    std::string_view token_name(int /*token*/) const override { return {}; }
+
+    std::string_view input_;
+};
+
+TEST(Parser, ReducesAndRecovers) {
+    const char* const cases[][2] = {
+        {"", "accepted"},
+        {"1+(2+3);4;", "6, 4, accepted"},
+        {"1<2<3;4;", "syntax error, 4, accepted"},
+        {"1+?+;);5;);", "syntax error, 5, syntax error, accepted"},
+        {"1;2+", "1, syntax error, given up"},
+        {"((((((((((1", "yacc stack overflow, given up"},
+    };
+    for (const auto& [input, events] : cases) {
+        Sums parser(input);
+        const bool accepted = parser.parse();
+        EXPECT_EQ(parser.events + (accepted ? "accepted" : "given up"), events) << input;
+    }
+    EXPECT_EQ(tables.text_of(1), "statements : /* empty */");
+    EXPECT_EQ(tables.text_of(4), "statement : error ';'");
+    EXPECT_EQ(tables.text_of(5), "sum : NUMBER");
+}
+
+} // namespace
+} // namespace kavrin::lr

@@ -1,0 +1,8 @@
+/* Statements of sums, for the test of the parser driver. */
+%token NUMBER 257
+%left '+'
+%nonassoc '<'
+%%
+statements : %empty | statements statement ;
+statement : sum ';' | error ';' ;
+sum : NUMBER | sum '+' sum | sum '<' sum | '(' sum ')' ;
