@@ -1,0 +1,29 @@
+#include "opt/ir/block.h"
+
+#include "opt/ir/tree_query.h"
+
+namespace kavrin::opt {
+
+void BlockList::sort_by_dfn() {
+    std::stable_sort(blocks_.begin(), blocks_.end(),
+                     [](const Block* a, const Block* b) { return a->dfn < b->dfn; });
+}
+
+void unlink_successors(Block* block) {
+    for (Block* successor : block->succs)
+        successor->preds.remove(block);
+    block->succs.clear();
+}
+
+void link_label_targets(Block* block, const Node* tree) {
+    for_each_label_ref(tree, [&](const Node* ref) { add_edge(block, ref->target()); });
+}
+
+void relabel_tree(Node* tree, const Block* from, Label* to) {
+    for_each_label_ref(tree, [&](Node* ref) {
+        if (ref->target() == from)
+            ref->label = to;
+    });
+}
+
+} // namespace kavrin::opt
