@@ -46,6 +46,7 @@ struct Node {
     std::uint8_t stack_args = 0;   // CALL, STCALL: how many of the last arguments must be pushed
     std::uint8_t inline_depth = 0; // calls: how many integrations brought it here
     bool is_comment = false;       // ASM: a comment record, not an asm statement
+    bool is_exact = false;         // DIV: it counts elements, so it leaves no remainder
 
     // Stamps. Each means something only to the phase that sets it, and copies carry them along.
     int triple = no_triple; // global redundancy elimination and the loop phases after it
@@ -67,6 +68,11 @@ struct Node {
     Node*& if_true() const { return right->left; }
     Node*& if_false() const { return right->right; }
 };
+
+// The operator that casts a scalar to the type.
+constexpr Op conversion_to(Type type) {
+    return type.is_derived() ? Op::PCONV : Op::SCONV;
+}
 
 // Makes nodes in a zone.
 class Trees {

@@ -100,6 +100,25 @@ void set_qualifiers(Node* node) {
     node->qual = current_qualifiers(node);
 }
 
+bool may_disturb(const Node* effects, const Node* reader) {
+    return any_node(effects, [reader](const Node* effect) {
+        if (!is_store(effect->op))
+            return is_call(effect->op);
+        const Node* object = effect->left;
+        return !object->is(Op::NAME) || !object->symbol->in_register() ||
+               any_node(reader, [object](const Node* node) { return same_place(node, object); });
+    });
+}
+
+bool same_place(const Node* a, const Node* b) {
+    return a->is(Op::NAME) && b->is(Op::NAME) &&
+           (a->symbol == b->symbol || a->symbol->shares_register(*b->symbol));
+}
+
+bool is_null_pointer(const Node* tree) {
+    return tree->is(Op::PCONV) && tree->left->is_icon(0);
+}
+
 bool is_bit_field(const Node* node) {
     return (node->op == Op::STDOT || node->op == Op::STREF) &&
            node->right->symbol->sclass == StorageClass::C_FIELD;

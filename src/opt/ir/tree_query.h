@@ -28,6 +28,15 @@ bool mentions(const Node* tree, const Symbol* symbol);
 // Brings the qualifiers of a NAME, STDOT or STREF up to date with its symbol or its operands.
 void set_qualifiers(Node* node);
 
+// Whether evaluating `effects` first might change the value of `reader`.
+bool may_disturb(const Node* effects, const Node* reader);
+
+// Whether both are NAMEs of one variable, or of variables in one register.
+bool same_place(const Node* a, const Node* b);
+
+// Whether the tree is 0 converted to a pointer.
+bool is_null_pointer(const Node* tree);
+
 // Whether an STDOT or STREF selects a bit-field.
 bool is_bit_field(const Node* node);
 

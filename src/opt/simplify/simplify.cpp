@@ -1,0 +1,158 @@
+// The rules for every node, and the dispatch to the rule set of its operator.
+#include "opt/simplify/simplify.h"
+
+#include "common/host/format.h"
+#include "opt/abort.h"
+#include "opt/simplify/fold.h"
+#include "opt/simplify/rules.h"
+#include "opt/simplify/type_propagation.h"
+#include "opt/trace/expr_printer.h"
+
+namespace kavrin::opt {
+namespace {
+
+using enum Op;
+
+// Whether part of the operand may be evaluated ahead of the whole node.
+bool allows_lifting(const Node* node, Node* Node::*operand) {
+    switch (node->op) {
+    case COLON:
+    case ANDAND:
+    case OROR:
+    case RETURN:
+    case SWITCH:
+    case COMMA:
+    case PCOMMA:
+    case COMMAOP:
+    case LOOP:
+    case ENDLOOP:
+    case STARG:
+    case ACONV:
+    case CBRANCH:
+    case IF: return false;
+    case ASSERT: // the message is evaluated only on failure
+        return operand == &Node::left;
+    default: return node->*operand != nullptr;
+    }
+}
+
+// A bit-field may not hold the constant, so its value is unknown.
+bool assigns_constant(const Node* tree) {
+    return has_constant(tree, ASG) && !tree->type.is_floating() && !is_bit_field(tree->left);
+}
+
+// (a, b) op y  ->  a, b op y
+// (v = c) op y  ->  v = c, c op y
+template <Node* Node::*operand>
+Node* lift_operand(Function& fn, Node* node) {
+    if (!allows_lifting(node, operand))
+        return nullptr;
+    Node* tree = node->*operand;
+    Node* first = nullptr;
+    if (tree->is(COMMAOP)) {
+        first = tree->left;
+        node->*operand = tree->right;
+    } else if (assigns_constant(tree) && !node->is(ASG)) {
+        first = tree;
+        node->*operand = fn.trees.new_icon(tree->right->value, tree->type);
+    } else {
+        return nullptr;
+    }
+    Node* comma = fn.trees.new_node(COMMAOP, first, nullptr, node->type, node->nsize);
+    comma->right = simplify_node(fn, node);
+    return simplify_node(fn, comma);
+}
+
+// !x  ->  x == 0
+Node* simplify_not(Function& fn, Node* node) {
+    Node* zero = coerce_tree(fn, node->left->type, fn.trees.new_icon(0, int_type));
+    return rewrite(fn, node, EQ, node->left, zero);
+}
+
+[[noreturn]] void bad_opcode(Function& fn, Op op) {
+    const std::string message =
+        format("\n\n   !!! Bad opcode in simplifier (%d) %s !!!\n", op, opcode_name(op));
+    fn.trace.print("%s", message);
+    optimizer_abort(message);
+}
+
+Node* dispatch(Function& fn, Node* node) {
+    switch (node->op) {
+    case NAME: set_qualifiers(node); return node;
+    case PLUS: return simplify_plus(fn, node);
+    case MINUS: return simplify_minus(fn, node);
+    case ANDB:
+    case ORB:
+    case XORB: return reassociate(fn, node);
+    case UMINUS:
+    case NOTB:
+    case ABS:
+    case SQR: return simplify_unary(node);
+    case MULT: return simplify_mult(fn, node);
+    case DIV: return simplify_div(fn, node);
+    case SLL: return simplify_shift(fn, node);
+    case PMCONV:
+    case PVCONV: return simplify_scaling(fn, node);
+    case UAND: // &*p  ->  p
+        return node->left->is(UMULT) ? node->left->left : node;
+    case UMULT:
+    case STREF: return simplify_deref(fn, node);
+    case STDOT: return simplify_stdot(fn, node);
+    case COMMAOP: return simplify_comma(fn, node);
+    case QUEST: return simplify_quest(fn, node);
+    case ANDAND:
+    case OROR: return simplify_logical(fn, node);
+    case EXCLAIM: return simplify_not(fn, node);
+    case SCONV: return simplify_sconv(fn, node);
+    case PCONV: return simplify_pconv(fn, node);
+    case ACONV: return simplify_aconv(fn, node);
+    case CBRANCH: return simplify_cbranch(fn, node);
+    case IF: return simplify_if(fn, node);
+    case SWITCH: return simplify_switch(fn, node);
+    case BRANCH: node->type = node->left->type = int_type; return node;
+    case ASSERT:
+    case NASSERT: return simplify_assert(fn, node);
+    case CSE_DUPE:
+    case CSE_ORIG: bad_opcode(fn, node->op);
+    default: break;
+    }
+    if (node->is(ASG) || is_compound_assignment(node->op))
+        return simplify_assignment(fn, node);
+    if (is_relation(node->op))
+        return simplify_relation(fn, node);
+    if (is_call(node->op))
+        return recognize_library_call(fn, node);
+    return node;
+}
+
+} // namespace
+
+Node* simplify_node(Function& fn, Node* node) {
+    node->type = map_type(node->type);
+    if (node->left) {
+        if (Node* lifted = lift_operand<&Node::left>(fn, node))
+            return lifted;
+        if (Node* lifted = lift_operand<&Node::right>(fn, node))
+            return lifted;
+        node = fold_constants(fn, node);
+    }
+    return dispatch(fn, node);
+}
+
+Node* simplify_tree(Function& fn, Node* tree) {
+    if (tree->left)
+        tree->left = simplify_tree(fn, tree->left);
+    if (tree->right)
+        tree->right = simplify_tree(fn, tree->right);
+    return simplify_node(fn, tree);
+}
+
+Node* simplified(Function& fn, Op op, Node* left, Node* right, Type type) {
+    return simplify_node(fn, fn.trees.new_node(op, left, right, type));
+}
+
+Node* negate_condition(Function& fn, Node* condition) {
+    return simplify_node(fn, fn.trees.new_node(EXCLAIM, condition, nullptr, int_type, word_bits));
+}
+
+} // namespace kavrin::opt
