@@ -79,6 +79,11 @@ bool file_exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+std::int64_t modification_time(const std::string& path) {
+    const auto status = regular_file_status(path);
+    return status ? status->st_mtime : 0;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     const auto first = regular_file_status(a);
     const auto second = regular_file_status(b);

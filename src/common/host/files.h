@@ -3,6 +3,7 @@
 
 #include "common/host/text_output.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ namespace kavrin {
 std::optional<std::string> read_file(const std::string& path);
 
 bool file_exists(const std::string& path);
+
+// In seconds since 1970; 0 for anything but a regular file.
+std::int64_t modification_time(const std::string& path);
 
 // Whether both names lead to one existing regular file, however they are spelt.
 bool same_file(const std::string& a, const std::string& b);

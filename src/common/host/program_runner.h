@@ -1,0 +1,38 @@
+// Starts other programs and tidies up their files, showing each step when asked to.
+#pragma once
+
+#include "common/host/console.h"
+
+#include <string>
+#include <vector>
+
+namespace kavrin {
+
+// A program could not be started. The reason has been printed.
+struct CannotStart {};
+
+class ProgramRunner {
+public:
+    // At `echo_level` 1 each step is shown first; from 2 on it is only shown.
+    ProgramRunner(Console& console, int echo_level) : console_(console), echo_level_(echo_level) {}
+
+    // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded.
+    bool run_program(const std::string& name, std::vector<std::string> arguments);
+
+    void delete_file(const std::string& name);
+    void rename_file(const std::string& from, const std::string& to);
+
+private:
+    bool shows() const { return echo_level_ >= 1; }
+    bool acts() const { return echo_level_ <= 1; }
+
+    Console& console_;
+    int echo_level_;
+};
+
+// A file name that no program can mistake for an option.
+inline std::string as_operand(const std::string& name) {
+    return name.starts_with('-') ? "./" + name : name;
+}
+
+} // namespace kavrin

@@ -1,0 +1,298 @@
+#include "shell/cc/options.h"
+
+#include "common/host/path_names.h"
+#include "common/host/text.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kavrin::shell::cc {
+namespace {
+
+using enum Pass;
+using enum FileKind;
+
+constexpr std::size_t max_files = 256;
+
+struct Handout {
+    Pass pass;
+    std::string_view option;
+};
+
+// An option that does no more than hand options on and set a flag. Its name is a letter, behind the
+// letter of its group if it has one: "mb" is -mb.
+struct SimpleOption {
+    std::string_view name;
+    std::array<Handout, 4> handouts;
+    bool Settings::*flag = nullptr;
+};
+
+// clang-format off
+constexpr SimpleOption simple_options[] = {
+    {"c", {}, &Settings::no_link},
+    {"g", {{{kvgen, "-o"}}}, &Settings::debug_info},
+    {"k", {}, &Settings::keep_asm},
+    {"n", {}, &Settings::compile_only},
+    {"s", {}, &Settings::interlist},
+
+    {"pe", {{{kvfront, "-e"}}}},
+    {"pf", {{{kvfront, "-f"}}}},
+    {"pg", {{{kvfront, "-g"}}}},
+    {"p?", {{{kvfront, "-g"}}}},
+    {"pk", {{{kvfront, "-k"}, {kvtune, "-k"}}}},
+    {"pl", {{{kvfront, "-l"}}}},
+    {"pn", {{{kvfront, "-n"}}}},
+    {"po", {{{kvfront, "-o"}, {kvfront, "-l"}}}, &Settings::preprocess_only},
+    {"pw", {{{kvfront, "-w"}}}},
+
+    {"tf", {{{kvfront, "-tf"}}}},
+    {"tp", {{{kvfront, "-tp"}}}},
+
+    {"ma", {{{kvtune, "-a"}, {kvgen, "-a"}}}},
+    {"mb", {{{kvgen, "-b"}, {kvmac, "-mb"}}}},
+    {"mc", {{{kvgen, "-c"}}}},
+    {"mf", {{{kvtune, "-f"}}}},
+    {"mi", {{{kvgen, "-i"}}}},
+    {"mm", {{{kvtune, "-m"}, {kvgen, "-m"}}}},
+    {"mn", {{{kvgen, "-n"}}}},
+    {"mr", {{{kvfront, "-mr"}, {kvtune, "-r"}, {kvgen, "-p"}, {kvmac, "-mr"}}}},
+    {"mt", {{{kvgen, "-t"}}}},
+    {"mx", {{{kvtune, "-x"}, {kvgen, "-x"}, {kvmac, "-mx"}}}},
+
+    {"aa", {{{kvmac, "-a"}}}},
+    {"al", {{{kvmac, "-l"}}}},
+    {"ap", {}, &Settings::preprocess_asm},
+    {"as", {{{kvmac, "-s"}}}},
+    {"ax", {{{kvmac, "-x"}}}},
+
+    {"-g", {{{kvgen, "-z"}}}, &Settings::from_if},
+    {"-r", {{{kvgen, "-r"}}}},
+    {"-x", {{{kvgen, "-x"}}}},
+    {"-z", {{{kvgen, "-z"}}}},
+    {"-#", {{{kvgen, "-#"}}}},
+    {"-%", {{{kvgen, "-%"}}}},
+    {"-@", {{{kvgen, "-@"}}}},
+    {"-i", {{{kvfront, "--i"}}}},
+    {"-m", {{{kvfront, "--m"}}}},
+    {"-s", {{{kvfront, "--s"}}}},
+    {"-y", {{{kvfront, "--y"}}}},
+    {"-?", {{{kvfront, "-?"}}}},
+};
+// clang-format on
+
+FileKind kind_by_extension(const std::string& name, std::string_view asm_ext) {
+    const std::string extension = to_lower(split_path(name).extension);
+    if (asm_ext.starts_with('.'))
+        asm_ext.remove_prefix(1);
+    if (extension.starts_with(to_lower(asm_ext)) || extension == "abs" ||
+        extension.starts_with('s'))
+        return KIND_ASM;
+    return extension.starts_with('o') ? KIND_OBJ : KIND_C;
+}
+
+class OptionParser {
+public:
+    OptionParser(Settings& settings, Console& console) : settings_(settings), console_(console) {}
+
+    // An option never takes its parameter, nor -z its list, from beyond `words`.
+    void parse(Arguments words) {
+        words_ = words;
+        while (const std::optional<std::string> word = next_arg()) {
+            if (word->starts_with('-'))
+                parse_option_word(*word);
+            else
+                add_file(*word, kind_by_extension(*word, settings_.asm_ext));
+        }
+    }
+
+    // What depends on several options together.
+    void finish() {
+        if (settings_.no_link || settings_.compile_only || settings_.preprocess_only)
+            settings_.link_requested = false;
+        settings_.keep_asm |= settings_.compile_only || settings_.interlist;
+        if (settings_.interlist)
+            arrange_interlisting();
+        if (settings_.optimize)
+            hand({kvtune}, format("-O%d", settings_.opt_level));
+    }
+
+private:
+    std::optional<std::string> next_arg() {
+        if (words_.empty())
+            return std::nullopt;
+        const std::string word = words_.front();
+        words_ = words_.subspan(1);
+        return word;
+    }
+
+    void hand(std::initializer_list<Pass> passes, std::string_view option) {
+        for (const Pass pass : passes)
+            add_option(settings_.options_of(pass), pass, option, console_);
+    }
+
+    void add_file(const std::string& name, FileKind kind) {
+        if (settings_.files.size() == max_files)
+            console_.print(">> too many filenames, %s ignored\n", name);
+        else
+            settings_.files.push_back({name, kind});
+    }
+
+    // Letters may share a word (-ck), until one takes the rest of it (-kdNAME).
+    void parse_option_word(std::string_view word) {
+        for (std::size_t i = 1; i < word.size(); ++i) {
+            const char letter = to_lower(word[i]);
+            const std::string_view rest = word.substr(i + 1);
+            const std::string whole = "-" + std::string(word.substr(i));
+            switch (letter) {
+            case 'd':
+            case 'u': return hand({kvfront}, whole);
+            case 'i': return hand({kvfront, kvmac}, whole);
+            case 'v': return hand({kvfront, kvgen, kvtune, kvmac}, whole);
+            case 'p':
+            case 't':
+            case 'm':
+            case 'a':
+            case '-': return parse_group(letter, rest);
+            case 'o': return parse_optimization(rest);
+            case 'x': return parse_inlining(rest);
+            case 'e':
+            case 'f': return parse_with_parameter(letter, rest);
+            case 'z': return parse_link_options(rest);
+            case 'q': raise_quiet_level(); break;
+            default: apply_simple_option(std::string(1, word[i]));
+            }
+        }
+    }
+
+    void apply_simple_option(const std::string& name) {
+        const auto* option = std::ranges::find(simple_options, to_lower(name), &SimpleOption::name);
+        if (option == std::end(simple_options))
+            return console_.print(">> invalid option -%s (ignored)\n", name);
+        for (const Handout& handout : option->handouts)
+            if (!handout.option.empty())
+                hand({handout.pass}, handout.option);
+        if (option->flag)
+            settings_.*option->flag = true;
+    }
+
+    void parse_group(char group, std::string_view letters) {
+        for (const char letter : letters) {
+            if (group == '-' && to_lower(letter) == 'v')
+                ++settings_.echo_level;
+            else
+                apply_simple_option({group, letter});
+        }
+    }
+
+    void raise_quiet_level() {
+        if (++settings_.quiet_level == 1)
+            hand({kvfront, kvtune, kvgen, kvmac, kvmerge}, "-q");
+    }
+
+    void parse_optimization(std::string_view letters) {
+        settings_.optimize = true;
+        settings_.opt_level = 2;
+        for (const char letter : letters) {
+            if (letter >= '0' && letter <= '2')
+                settings_.opt_level = digit_value(letter);
+            else if (to_lower(letter) == 'x' || to_lower(letter) == 'm')
+                hand({kvfront}, "-x");
+            else
+                console_.print(">> Invalid option -o%c (ignored)\n", letter);
+        }
+    }
+
+    void parse_inlining(std::string_view letters) {
+        for (const char letter : letters.empty() ? "2" : letters) {
+            if (letter == '0') {
+                hand({kvfront}, "-x0");
+            } else if (letter == '2') {
+                hand({kvfront}, "-x");
+                settings_.optimize = true;
+            } else if (letter != '1') {
+                console_.print(">> Invalid option -x%c (ignored)\n", letter);
+            }
+        }
+    }
+
+    // -eoEXT or -eo EXT, -frDIR or -fr DIR, ...
+    void parse_with_parameter(char group, std::string_view rest) {
+        const std::optional<std::string> parameter = rest.size() > 1 ? std::string(rest.substr(1))
+                                                     : rest.size() == 1 ? next_arg()
+                                                                        : std::nullopt;
+        if (!parameter)
+            return console_.print(">> missing parameter for -%c (ignored)\n", group);
+
+        const std::string name{group, to_lower(rest.front())};
+        if (name == "ea")
+            settings_.asm_ext = *parameter;
+        else if (name == "eo")
+            settings_.obj_ext = *parameter;
+        else if (name == "ft")
+            settings_.temp_dir = *parameter;
+        else if (name == "fr")
+            settings_.obj_dir = *parameter;
+        else if (name == "fa")
+            add_file(*parameter, KIND_ASM);
+        else if (name == "fc")
+            add_file(*parameter, KIND_C);
+        else if (name == "fo")
+            add_file(*parameter, KIND_OBJ);
+        else
+            console_.print(">> invalid option -%c%c (ignored)\n", group, rest.front());
+    }
+
+    void parse_link_options(std::string_view first) {
+        settings_.link_requested = true;
+        if (!first.empty())
+            hand({kvbind}, first);
+        while (const std::optional<std::string> word = next_arg()) {
+            if (!to_lower(*word).starts_with("-z"))
+                hand({kvbind}, *word);
+            else if (word->size() > 2)
+                hand({kvbind}, word->substr(2));
+        }
+    }
+
+    // The optimizer interlists by itself. Otherwise kvmerge does, from debugging directives.
+    void arrange_interlisting() {
+        if (settings_.optimize) {
+            settings_.interlist = false;
+            hand({kvtune}, "-s");
+        } else {
+            hand({kvmerge}, "-b");
+            hand({kvgen}, "-o");
+        }
+        if (!settings_.debug_info) {
+            hand({kvgen}, "-n");
+            hand({kvmerge}, "-r");
+        }
+    }
+
+    Settings& settings_;
+    Console& console_;
+    Arguments words_;
+};
+
+} // namespace
+
+Settings parse_options(Arguments arguments, Console& console) {
+    const std::string c_option = environment("C_OPTION");
+    const std::vector<std::string_view> defaults = split(c_option, " \t\n\v\f\r");
+
+    Settings settings{.temp_dir = environment("TMP")};
+    OptionParser parser(settings, console);
+    parser.parse(arguments.subspan(1));
+    parser.parse(Words(defaults.begin(), defaults.end()));
+    parser.finish();
+    return settings;
+}
+
+void add_option(Words& options, Pass pass, std::string_view option, Console& console) {
+    if (options.size() == info(pass).max_options)
+        console.print(">> too many %s options, %s ignored\n", info(pass).role, option);
+    else
+        options.emplace_back(option);
+}
+
+} // namespace kavrin::shell::cc

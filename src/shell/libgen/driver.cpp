@@ -1,0 +1,41 @@
+#include "shell/libgen/driver.h"
+
+#include "shell/libgen/library_builder.h"
+#include "shell/libgen/options.h"
+#include "shell/libgen/usage.h"
+
+#include <cstdlib>
+
+namespace kavrin::shell::libgen {
+namespace {
+
+// A library is built from its own headers and the options given here, whatever the user's defaults.
+void set_shell_environment() {
+    constexpr int overwrite = 1;
+    ::setenv("C_DIR", ".", overwrite);
+    for (const auto& [name, value] : {std::pair{"C_OPTION", ""}, {"A_DIR", "."}, {"TMP", "."}})
+        if (std::getenv(name))
+            ::setenv(name, value, overwrite);
+}
+
+} // namespace
+
+int run(Arguments arguments, Console& console) {
+    print_banner(console);
+    if (arguments.size() == 1) {
+        print_usage(console, arguments.front());
+        return exit_success;
+    }
+    const Settings settings = parse_options(arguments, console);
+    if (settings.jobs.empty()) {
+        console.write(">> No input libraries\n");
+        return exit_failure;
+    }
+    set_shell_environment();
+    for (const Job& job : settings.jobs)
+        if (!build_library(job, settings, console))
+            return exit_failure;
+    return exit_success;
+}
+
+} // namespace kavrin::shell::libgen

@@ -1,0 +1,193 @@
+#include "shell/libgen/library_builder.h"
+
+#include "common/archive/archive.h"
+#include "common/host/files.h"
+#include "common/host/path_names.h"
+#include "common/host/program_runner.h"
+#include "shell/libgen/source_archive.h"
+
+namespace kavrin::shell::libgen {
+namespace {
+
+void report(Console& console, const Failure& failure) {
+    if (!failure.message.empty())
+        console.print("\n>> %s\n", failure.message);
+}
+
+void report_existing(Console& console, const std::string& name) {
+    console.print("\n>> File \"%s\" already exists\n", name);
+}
+
+class LibraryBuilder {
+public:
+    LibraryBuilder(const Job& job, const Settings& settings, Console& console)
+        : archive_(job.archive), library_(job.library ? add_extension(*job.library, "lib")
+                                                      : replace_extension(job.archive, "lib")),
+          settings_(settings), console_(console), runner_(console, settings.echo_level) {}
+
+    // Throws Failure while nothing has been extracted yet.
+    bool run() {
+        const std::string bytes = read_archive();
+        if (library_is_in_the_way())
+            return true;
+        if (!settings_.quiet_build)
+            console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
+        const std::vector<SourceMember> members = read_member_table(bytes, archive_);
+        if (!settings_.skip_overwrite_check)
+            refuse_to_overwrite(members);
+
+        const bool built = try_to_build(members);
+        library_cleanup(built);
+        return built;
+    }
+
+private:
+    std::string read_archive() const {
+        std::optional<std::string> bytes = read_file(archive_);
+        if (!bytes)
+            throw Failure{format("Cannot open archive \"%s\"", archive_)};
+        if (!archive::has_magic(*bytes))
+            throw Failure{format("File \"%s\" not an archive", archive_)};
+        return std::move(*bytes);
+    }
+
+    bool library_is_in_the_way() {
+        if (settings_.skip_overwrite_check ? !same_file(library_, archive_)
+                                           : !file_exists(library_))
+            return false;
+        report_existing(console_, library_);
+        console_.print("\n>> Cannot build \"%s\"\n", archive_);
+        return true;
+    }
+
+    void refuse_to_overwrite(const std::vector<SourceMember>& members) {
+        bool found = false;
+        for (const SourceMember& member : members) {
+            if (member.kind == MemberKind::header && !settings_.extract_headers)
+                continue;
+            for (const std::string& name : member.files()) {
+                if (file_exists(name)) {
+                    report_existing(console_, name);
+                    found = true;
+                }
+            }
+        }
+        if (found)
+            throw Failure{"Directory contains files which would be overwritten\n"
+                          "   if the archive is built.  Move/delete the files, or\n"
+                          "   use the --k option which will overwrite them"};
+    }
+
+    bool try_to_build(const std::vector<SourceMember>& members) {
+        try {
+            if (settings_.extract_headers)
+                extract_headers(members);
+            write_library(members);
+            return runner_.run_program("kvpack", {"-aq", library_});
+        } catch (const Failure& failure) {
+            report(console_, failure);
+            return false;
+        } catch (const CannotStart&) {
+            return false;
+        }
+    }
+
+    void extract_headers(const std::vector<SourceMember>& members) {
+        if (settings_.echo_level > 0)
+            console_.write("\n Extracting header files...\n");
+        for (const SourceMember& member : members) {
+            if (member.kind == MemberKind::header) {
+                extract(member);
+                headers_.push_back(member.name);
+            }
+        }
+    }
+
+    void extract(const SourceMember& member) const {
+        bool touches_archive = false;
+        for (const std::string& name : member.files())
+            touches_archive |= same_file(name, archive_);
+        if (touches_archive || !write_file(member.name, member.text))
+            throw Failure{format("Cannot create \"%s\"", member.name)};
+    }
+
+    void write_library(const std::vector<SourceMember>& members) {
+        const auto output = OutputFile::create(library_);
+        if (!output)
+            throw Failure{"Cannot create output archive"};
+        owns_library_ = true;
+
+        std::string objects;
+        for (const SourceMember& member : members)
+            if (member.kind != MemberKind::header)
+                compile_into(objects, member);
+        output->write(archive::make_archive(objects));
+        if (!output->commit())
+            throw Failure{"Cannot create output archive"};
+    }
+
+    void compile_into(std::string& objects, const SourceMember& member) {
+        extract(member);
+        work_files_ = member.files();
+        std::vector<std::string> arguments = settings_.pass_argv;
+        arguments.push_back(as_operand(member.name));
+        if (!runner_.run_program("kvcc", arguments))
+            throw Failure();
+
+        const std::string name = member.object_name();
+        const std::optional<std::string> object = read_file(name);
+        if (!object)
+            throw Failure{format("Cannot find \"%s\", aborting", name)};
+        archive::append_member(objects,
+                               {.name = name, .date = modification_time(name), .data = *object});
+
+        remove_file(name);
+        if (settings_.keep_sources)
+            sources_.push_back(member.name);
+        else
+            remove_file(member.name);
+        work_files_.clear();
+    }
+
+    void library_cleanup(bool built) {
+        if (!built || !settings_.keep_headers)
+            remove_files(headers_);
+        if (built)
+            return;
+        remove_files(sources_);
+        remove_files(work_files_);
+        if (owns_library_)
+            remove_file(library_);
+        console_.print("\n>> Archive \"%s\" not built\n", library_);
+    }
+
+    static void remove_files(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            remove_file(name);
+    }
+
+    std::string archive_;
+    std::string library_;
+    const Settings& settings_;
+    Console& console_;
+    ProgramRunner runner_;
+
+    // What this run has put into the directory, and so may take out again.
+    std::vector<std::string> headers_;
+    std::vector<std::string> sources_;
+    std::vector<std::string> work_files_; // of the member being compiled
+    bool owns_library_ = false;
+};
+
+} // namespace
+
+bool build_library(const Job& job, const Settings& settings, Console& console) {
+    try {
+        return LibraryBuilder(job, settings, console).run();
+    } catch (const Failure& failure) {
+        report(console, failure);
+        return false;
+    }
+}
+
+} // namespace kavrin::shell::libgen

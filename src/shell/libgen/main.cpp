@@ -1,0 +1,5 @@
+#include "shell/libgen/driver.h"
+
+int main(int argc, char** argv) {
+    return kavrin::run_main(argc, argv, kavrin::shell::libgen::run);
+}
