@@ -18,8 +18,8 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 sees overlapping copies in "text" + std::string.
-  add_compile_options(-Wno-restrict)
+  # GCC 12 raises false alarms inside std::string and std::optional.
+  add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
 endif()
 if(KAVRIN_WERROR)
   add_compile_options(-Werror)

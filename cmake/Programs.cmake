@@ -10,10 +10,10 @@ if(NOT KAVRIN_SANITIZE AND NOT KAVRIN_FUZZ)
   check_linker_flag(CXX -static KAVRIN_LINK_STATIC)
 endif()
 
-# kavrin_library(NAME): every source below the current folder, except the mains.
+# kavrin_library(NAME): every source below the current folder, except mains and tests.
 function(kavrin_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-  list(FILTER sources EXCLUDE REGEX "[/_]main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(/main|_test)\\.cpp$")
   add_library(${name} STATIC ${sources})
   if(NOT name STREQUAL "common")
     target_link_libraries(${name} PUBLIC common)

@@ -1,0 +1,114 @@
+/* Structures and unions: members, copies, arguments and results. */
+#include "check.h"
+
+struct point { int x, y; };
+struct box { struct point low, high; float weight; };
+struct record { int id; int data[9]; float sum; };
+struct node { struct node *next; int value; };
+union word { int i; unsigned u; struct point p; };
+
+struct box shared;
+
+static struct point make_point(int x, int y)
+{
+    struct point p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+static struct point plus(struct point a, struct point b)
+{
+    a.x += b.x;
+    a.y += b.y;
+    return a;
+}
+
+static struct record doubled(int before, struct record r, int after)
+{
+    int i;
+    for (i = 0; i < 9; i++)
+        r.data[i] *= 2;
+    r.id = before - after;
+    return r;
+}
+
+static union word word_of(int x, int y)
+{
+    union word w;
+    w.p = make_point(x, y);
+    return w;
+}
+
+static int small_values(int choose)
+{
+    struct point a, b, c, row[3];
+    struct box local, *p = &shared;
+    a = make_point(1, 2);
+    b = c = make_point(30, 40);
+    CHECK(plus(a, b).y == 42 && a.x == 1 && c.x == 30 && plus(plus(a, a), make_point(5, 6)).x == 7);
+    local.low = a;
+    local.high = plus(b, c);
+    local.weight = 2.5;
+    *p = local;
+    CHECK(shared.high.y == 80 && p->low.y == 2 && (&p->high)->x == 60 && (*p).weight == 2.5);
+    CHECK((choose ? a : b).y == 2 && (!choose ? make_point(0, 0) : make_point(8, 9)).y == 9);
+    row[choose] = p->high;
+    row[choose + 1] = row[choose];
+    row[0] = choose ? c : a;
+    CHECK(row[2].x == 60 && row[0].y == 40 && (a = b).x == 30 && (choose, a).y == 40);
+    make_point(0, 0);
+    CHECK((choose ? word_of(3, 4) : word_of(5, 6)).p.y == 4 && word_of(-1, 0).u == 0xFFFFFFFF);
+    return 0;
+}
+
+static int large_values(int seed)
+{
+    struct record a, b, list[3];
+    int i, total = 0;
+    for (i = 0; i < 9; i++)
+        a.data[i] = seed + i;
+    a.sum = 0.25;
+    b = doubled(10, a, 3);
+    CHECK(b.id == 7 && b.data[8] == 26 && a.data[8] == 13 && b.sum == 0.25);
+    for (i = 0; i < 3; i++) {
+        list[i] = b;
+        b = doubled(i, b, seed);
+        total += b.id;
+    }
+    CHECK(list[2].data[1] == 48 && list[0].data[0] == 10 && total == -12);
+    CHECK(doubled(0, doubled(0, a, 0), 0).sum == 0.25);
+    return 0;
+}
+
+static int lists(void)
+{
+    static struct node nodes[5];
+    struct node *head = 0, *n, *previous = 0, **link;
+    int i, digits = 0;
+    for (i = 0; i < 5; i++) {
+        nodes[i].value = i + 1;
+        nodes[i].next = head;
+        head = &nodes[i];
+    }
+    for (link = &head; (*link)->value != 3; link = &(*link)->next)
+        ;
+    *link = (*link)->next;
+    while (head) {
+        n = head->next;
+        head->next = previous;
+        previous = head;
+        head = n;
+    }
+    for (n = previous; n; n = n->next)
+        digits = digits * 10 + n->value;
+    CHECK(digits == 1245 && previous->next->next->value == 4);
+    return 0;
+}
+
+int main(void)
+{
+    RUN(small_values(1));
+    RUN(large_values(5));
+    return lists();
+}

@@ -1,0 +1,118 @@
+#include "sim/driver.h"
+
+#include "common/host/byte_order.h"
+#include "common/host/files.h"
+#include "common/host/text.h"
+#include "sim/loader.h"
+#include "sim/processor.h"
+
+namespace kavrin::sim {
+namespace {
+
+struct Options {
+    std::string file;
+    bool traces = false;
+    std::uint64_t cycle_budget = 500'000'000;
+};
+
+Options parse_options(Arguments words) {
+    Options options;
+    for (const std::string& word : words) {
+        if (word == "-t")
+            options.traces = true;
+        else if (word.starts_with("-c"))
+            options.cycle_budget = leading_integer(word.substr(2));
+        else
+            options.file = word;
+    }
+    return options;
+}
+
+// Interrupts come at uneven intervals, so as to hit every instruction of a loop in time.
+class Timer {
+public:
+    explicit Timer(const LoadedProgram& program) {
+        for (const auto& [address, name] : program.symbols)
+            if (name == "_c_int01")
+                handler_ = address;
+    }
+
+    void tick(Processor& processor) {
+        if (handler_ && processor.registers().flag(status::interrupts_enabled) &&
+            --countdown_ <= 0 && processor.interrupt(*handler_))
+            countdown_ = ++taken_ % longest_interval + 2;
+    }
+
+private:
+    static constexpr int longest_interval = 37;
+
+    std::optional<std::uint32_t> handler_;
+    int countdown_ = 0;
+    int taken_ = 0;
+};
+
+void traced_step(Processor& processor, LoadedProgram& program, Console& console) {
+    const Registers before = processor.registers();
+    console.print("%08x %08x %-20s", processor.pc(), program.memory.read(processor.pc()),
+                  program.describe(processor.pc()));
+    processor.step();
+    for (const target::RegisterInfo& reg : target::register_table)
+        if (const std::uint64_t value = processor.registers().extended(reg.hardware_code);
+            value != before.extended(reg.hardware_code))
+            console.print(" %s=%x", reg.name, value);
+    console.write('\n');
+}
+
+void report(const Fault& fault, std::uint32_t pc, LoadedProgram& program, Console& console) {
+    console.print("fault at %08x (%s)", pc, program.describe(pc));
+    try {
+        console.print(", word %08x", program.memory.read(pc));
+    } catch (const Fault&) {
+        // The fault was the fetch itself.
+    }
+    console.print(": %s\n", fault.reason);
+}
+
+int simulate(LoadedProgram& program, const Options& options, Console& console) {
+    Processor processor(program.memory, program.entry);
+    Timer timer(program);
+    try {
+        while (!processor.is_idle()) {
+            if (processor.cycles() > options.cycle_budget)
+                throw Fault{"out of cycles"};
+            timer.tick(processor);
+            if (options.traces)
+                traced_step(processor, program, console);
+            else
+                processor.step();
+        }
+    } catch (const Fault& fault) {
+        report(fault, processor.pc(), program, console);
+        return exit_failure;
+    }
+    const std::uint32_t result = processor.registers().get(target::Register::R0);
+    console.print("result %d cycles %d words %d\n", result, processor.cycles(), program.text_size);
+    return result == 0 ? exit_success : exit_failure;
+}
+
+} // namespace
+
+int run(Arguments arguments, Console& console) {
+    const Options options = parse_options(arguments.subspan(1));
+    const std::optional<std::string> file = read_file(options.file);
+    if (!file) {
+        console.write("usage: kvsim [-t] [-cCYCLES] program.out\n");
+        return exit_failure;
+    }
+    try {
+        LoadedProgram program = load(*file);
+        return simulate(program, options, console);
+    } catch (const DamagedInput&) {
+        console.print("%s is not an executable\n", options.file);
+    } catch (const Fault& fault) {
+        console.print("cannot load %s: %s\n", options.file, fault.reason);
+    }
+    return exit_failure;
+}
+
+} // namespace kavrin::sim
