@@ -71,6 +71,12 @@ struct Line {
     Label label;
     std::optional<std::int32_t> count; // words of a stack adjustment; a decimal repeat count
     std::string text;                  // with its newline; for a repeat, the count operand
+
+    // Whether the line counts as one of the references to `label`.
+    bool refers_to_label() const {
+        return kind == LineKind::branch || kind == LineKind::loop_branch || kind == LineKind::ret ||
+               kind == LineKind::table_word;
+    }
 };
 
 // The line as the temp file shows it.

@@ -1,5 +1,7 @@
 #include "codegen/tree/node.h"
 
+#include <tuple>
+
 namespace kavrin::codegen {
 
 Node* NodePool::make_node(Op op, Node* left, Node* right, TypeWord type) {
@@ -11,7 +13,9 @@ Node* NodePool::make_icon(std::int32_t value, TypeWord type) {
 }
 
 Node* NodePool::copy_node(const Node& node) {
-    return arena_.make<Node>(node);
+    Node* copy = arena_.make<Node>(node);
+    copy->memo = {};
+    return copy;
 }
 
 std::string_view NodePool::keep_text(std::string_view text) {
@@ -20,6 +24,40 @@ std::string_view NodePool::keep_text(std::string_view text) {
 
 void NodePool::clear() {
     arena_.reset();
+}
+
+bool node_has_effect(Node& node) {
+    switch (node.cl()) {
+    case OpClass::assignment:
+    case OpClass::call: return true;
+    // These decide whether the effects of their operands take place.
+    case OpClass::choice:
+    case OpClass::logical:
+        return node.op == Op::CBRANCH || tree_has_effect(*node.left) ||
+               tree_has_effect(*node.right);
+    case OpClass::other:
+        return node.is_volatile || !is_one_of(node.op, Op::NOP, Op::UAND, Op::UMULT, Op::COMMAOP);
+    default: return node.is_volatile;
+    }
+}
+
+bool tree_has_effect(Node& tree) {
+    if (!tree.memo.has_effect) {
+        tree.memo.has_effect = node_has_effect(tree) ||
+                               (tree.left && tree_has_effect(*tree.left)) ||
+                               (tree.right && tree_has_effect(*tree.right));
+    }
+    return *tree.memo.has_effect;
+}
+
+bool same_tree(const Node* a, const Node* b) {
+    if (!a || !b)
+        return a == b;
+    const auto fields = [](const Node& node) {
+        return std::tie(node.op, node.ty, node.own_type, node.symbol, node.offset,
+                        node.bit_position, node.sz, node.value, node.text);
+    };
+    return fields(*a) == fields(*b) && same_tree(a->left, b->left) && same_tree(a->right, b->right);
 }
 
 TypeWord operation_type(const Node& node) {

@@ -8,6 +8,7 @@
 #include "common/host/arena.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kavrin::codegen {
@@ -21,11 +22,27 @@ struct Needs {
     bool is_memory_operand = false;
 };
 
+// What the parent wants of a subtree. The less it wants, the more the subtree can be simplified.
+enum class Use : std::uint8_t {
+    value,
+    effect,  // nothing but its side effects
+    truth,   // only whether it is zero
+    place,   // the operand of &
+    address, // a value that is dereferenced
+};
+
+// The simplifier's notes, which spare it a second walk over a subtree.
+struct Memo {
+    std::optional<Use> simplified_for;
+    std::optional<bool> has_effect;
+};
+
 struct Node {
     Op op = Op::NOP;
     bool is_const = false;
     bool is_volatile = false;
     Needs needs;
+    Memo memo;
 
     // A cast that needs no code leaves no node, only its type in `ty`. So `ty` is the type that
     // the parent sees, and `own_type` the one that the node was made with: the target of an SCONV,
@@ -69,6 +86,13 @@ public:
 private:
     Arena arena_;
 };
+
+// Whether the node's own operation does more than yield a value.
+bool node_has_effect(Node& node);
+bool tree_has_effect(Node& tree);
+
+// Whether two trees without side effects have the same value.
+bool same_tree(const Node* a, const Node* b);
 
 // The type in which a two-operand node computes.
 TypeWord operation_type(const Node& node);

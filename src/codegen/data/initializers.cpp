@@ -1,0 +1,140 @@
+#include "codegen/data/initializers.h"
+
+#include "common/host/byte_order.h"
+
+namespace kavrin::codegen {
+namespace {
+
+constexpr std::int64_t gap_for_new_record = 100; // words
+
+std::int64_t words_covering(std::int64_t bits) {
+    return (bits + word_bits - 1) / word_bits;
+}
+
+} // namespace
+
+InitializerWriter::InitializerWriter(const Symbol& object, int& record_counter, LineBuffer& lines,
+                                     Pools& pools, Diagnostics& diagnostics)
+    : object_(object), record_counter_(record_counter), lines_(lines), pools_(pools),
+      diagnostics_(diagnostics), layout_(object),
+      is_scalar_(!object.stype.is_array() && !object.stype.is_struct_or_union()) {
+    lines_.blank_line();
+    lines_.use_cinit_section();
+}
+
+Element InitializerWriter::emit_init_value(const Node& value) {
+    const Element element = layout_.element(next_element_);
+    zero_omitted_floats(next_element_);
+    put(element, data_directive(value, element.size));
+    first_omitted_ = ++next_element_;
+    return element;
+}
+
+void InitializerWriter::finish() {
+    const std::int64_t count = layout_.element_count();
+    if (count > 0 && layout_.element(count - 1).position > object_.size)
+        throw DamagedInput();
+    zero_omitted_floats(count);
+    end_record();
+}
+
+std::optional<InitializerWriter::Constant>
+InitializerWriter::init_address_constant(const Node& value) {
+    switch (value.op) {
+    case Op::ICON: return Constant{.offset = value.value};
+    case Op::SCON:
+    case Op::VARDATA: return address_of(value);
+    case Op::UAND: return address_of(*value.left);
+    case Op::PLUS:
+    case Op::MINUS: {
+        std::optional<Constant> sum = init_address_constant(*value.left);
+        if (!sum || value.right->op != Op::ICON)
+            return {};
+        const auto apply = value.op == Op::PLUS ? target::add : target::subtract;
+        sum->offset = apply(sum->offset, value.right->value);
+        return sum;
+    }
+    default: return {};
+    }
+}
+
+std::optional<InitializerWriter::Constant> InitializerWriter::address_of(const Node& object) {
+    std::optional<Constant> address;
+    if (object.op == Op::SCON)
+        address = {.base = format("SL%d", pools_.string_index(object.text)), .is_string = true};
+    else if (object.op == Op::VARDATA && !object.symbol->is_in_frame() &&
+             !object.symbol->is_in_register())
+        address = {.base = object.symbol->name};
+    else if (is_one_of(object.op, Op::UMULT, Op::STREF))
+        address = init_address_constant(*object.left);
+    else if (object.op == Op::STDOT)
+        address = address_of(*object.left);
+
+    if (address)
+        address->offset = target::add(address->offset, object.offset);
+    return address;
+}
+
+std::string InitializerWriter::data_directive(const Node& value, std::int32_t size) {
+    if (value.op == Op::FCON && size == word_bits)
+        return format("\t.float\t%s\n", value.text);
+
+    const std::optional<Constant> constant = init_address_constant(value);
+    if (!constant || (!constant->base.empty() && size != word_bits)) {
+        diagnostics_.compiler_error(constant ? "Init Symbol" : "ILLEGAL INITIALIZATION");
+        return "\t.word\t0\n";
+    }
+    if (size != word_bits)
+        return format("\t.field\t%d,%d\n", constant->offset & target::low_mask(size), size);
+    if (constant->base.empty())
+        return format("\t.word\t%d\n", constant->offset);
+    if (constant->is_string && constant->offset == 0)
+        return format("\t.word\t%s\n", constant->base);
+    return format("\t.word\t%s+%d\n", constant->base, constant->offset);
+}
+
+void InitializerWriter::zero_omitted_floats(std::int64_t end) {
+    layout_.for_each_floating(first_omitted_, end, [&](std::int64_t number) {
+        put(layout_.element(number), "\t.float\t0.0\n");
+    });
+}
+
+void InitializerWriter::put(const Element& element, std::string directive) {
+    if (element.position < written_end_)
+        throw DamagedInput();
+    if (element.position / word_bits - words_covering(written_end_) >= gap_for_new_record) {
+        end_record();
+        begin_record(element.position);
+    } else if (!record_start_) {
+        begin_record(0);
+    }
+    emit_init_gap(element.position);
+    lines_.directive(std::move(directive));
+    written_end_ = element.position + element.size;
+}
+
+void InitializerWriter::emit_init_gap(std::int64_t position) {
+    if (position / word_bits != written_end_ / word_bits && position != written_end_) {
+        const std::int64_t words = position / word_bits - words_covering(written_end_);
+        lines_.directive(words == 0 ? "\t.even\n" : format("\t.space\t%d\n", words));
+        written_end_ = position - position % word_bits;
+    }
+    if (position != written_end_)
+        lines_.directive(format("\t.field\t0,%d\n", position - written_end_));
+}
+
+void InitializerWriter::begin_record(std::int64_t position) {
+    const std::int64_t word = position / word_bits;
+    record_start_ = written_end_ = word * word_bits;
+    const std::string count = is_scalar_ ? "1" : format("IS%d", ++record_counter_);
+    const std::string offset = word == 0 ? "" : format("+%d", word);
+    lines_.directive(format("\t.word\t%s,%s%s\n", count, object_.name, offset));
+}
+
+void InitializerWriter::end_record() {
+    if (record_start_ && !is_scalar_)
+        lines_.directive(format("IS%d\t.set\t%d\n", record_counter_,
+                                words_covering(written_end_ - *record_start_)));
+}
+
+} // namespace kavrin::codegen

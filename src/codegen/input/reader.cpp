@@ -1,0 +1,117 @@
+#include "codegen/input/reader.h"
+
+#include "codegen/data/floats.h"
+#include "common/host/text.h"
+
+#include <utility>
+
+namespace kavrin::codegen {
+namespace {
+
+// Code treats a union as a structure whose members all start at 0.
+TypeWord node_type(TypeWord type) {
+    return type.basic() == BasicType::T_UNION ? type.with_basic(BasicType::T_STRUCT) : type;
+}
+
+} // namespace
+
+Reader::Reader(ifile::Reader& file, const SymbolTable& symbols, NodePool& nodes,
+               std::function<void(ifile::SourceFileRecord)> on_source_file)
+    : file_(file), symbols_(symbols), nodes_(nodes) {
+    file_.on_source_file_in_tree = std::move(on_source_file);
+}
+
+ifile::Record Reader::next_record() {
+    for (;;) {
+        ifile::Record record = lookahead_ ? *std::exchange(lookahead_, {}) : file_.next_record();
+        const auto* source = std::get_if<ifile::SourceFileRecord>(&record);
+        if (!source)
+            return record;
+        file_.on_source_file_in_tree(*source);
+    }
+}
+
+std::optional<ifile::CommentRecord> Reader::next_comment() {
+    const ifile::Record record = file_.next_record();
+    if (const auto* comment = std::get_if<ifile::CommentRecord>(&record))
+        return *comment;
+    lookahead_ = record;
+    return {};
+}
+
+std::uint32_t Reader::read_live_registers() {
+    constexpr std::uint32_t all_registers = ~0U;
+    const std::optional<ifile::LiveRegistersRecord> live = file_.next_live_registers();
+    return live ? live->low : all_registers;
+}
+
+Node* Reader::read_initial_value(Symbol& object) {
+    const ifile::NodeEntry entry = file_.next_node();
+    if (entry.op != ifile::Op::ENDINIT)
+        return build_tree(entry);
+    object.size = entry.nsize;
+    object.dims.assign(entry.dims.begin(), entry.dims.end());
+    return nullptr;
+}
+
+void Reader::skip_trees(const ifile::Record& record) {
+    if (std::holds_alternative<ifile::StatementRecord>(record))
+        skip_tree();
+    const auto* symbol = std::get_if<ifile::SymbolRecord>(&record);
+    if (symbol && symbol->is_initialized) {
+        while (skip_tree() != ifile::Op::ENDINIT) {
+        }
+    }
+}
+
+ifile::Op Reader::skip_tree() {
+    const ifile::Op root = file_.next_node().op;
+    for (std::int64_t due = info(root).children; due > 0; --due)
+        due += info(file_.next_node().op).children;
+    return root;
+}
+
+Node* Reader::build_tree(const ifile::NodeEntry& entry) {
+    Node* node =
+        nodes_.make_node(static_cast<Op>(entry.op), nullptr, nullptr, node_type(entry.type));
+    node->is_const = entry.qual.has(Qualifier::is_const);
+    node->is_volatile = entry.qual.has(Qualifier::is_volatile);
+    node->stack_arg_count = entry.stack_arg_count;
+    take_payload(*node, entry);
+
+    const int arity = operator_row(node->op).arity;
+    if (arity >= 1)
+        node->left = read_tree();
+    if (arity == 2)
+        node->right = read_tree();
+    return node;
+}
+
+void Reader::take_payload(Node& node, const ifile::NodeEntry& entry) {
+    using ifile::Payload;
+    node.value = entry.value;
+    node.text = entry.text;
+    switch (info(entry.op).payload) {
+    case Payload::name:
+    case Payload::tag:
+    case Payload::tag_call:
+        node.symbol = &symbols_.resolve_symbol(entry.symbol);
+        node.sz = symbol_size(*node.symbol);
+        break;
+    case Payload::indirection:
+    case Payload::size: node.sz = static_cast<std::int32_t>(entry.nsize); break;
+    case Payload::cases: node.sz = entry.case_count; break;
+    default: break;
+    }
+
+    if (node.op == Op::FCON) {
+        node.text = nodes_.keep_text(float_canonical_text(entry.text));
+        node.float_value = leading_double(node.text);
+    } else if (node.op == Op::LABEL) {
+        if (entry.value < 0)
+            throw DamagedInput();
+        node.label = Label{entry.value};
+    }
+}
+
+} // namespace kavrin::codegen

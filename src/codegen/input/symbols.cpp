@@ -1,0 +1,78 @@
+#include "codegen/input/symbols.h"
+
+#include "common/host/byte_order.h"
+#include "common/host/format.h"
+
+namespace kavrin::codegen {
+namespace {
+
+using enum StorageClass;
+
+constexpr std::size_t max_name_length = 32;
+
+Symbol from_record(const ifile::SymbolRecord& record) {
+    using enum ifile::SymbolFlag;
+    Symbol symbol;
+    symbol.name = symbol.c_name = record.name.substr(0, max_name_length);
+    symbol.is_static_inline = record.scqual.has_all({is_inline, is_static_inline});
+    symbol.sclass = symbol.is_static_inline ? C_EXTREF : record.sclass;
+    symbol.stype = record.stype;
+    if (symbol.sclass == C_FIELD)
+        symbol.stype = record.stype.is_unsigned() ? BasicType::T_UINT : BasicType::T_INT;
+    symbol.squal = record.squal;
+    symbol.value = record.value;
+    symbol.size = record.size;
+    symbol.dims.assign(record.dims.begin(), record.dims.end());
+    symbol.tag_name = record.tag_name.substr(0, max_name_length);
+    return symbol;
+}
+
+} // namespace
+
+Symbol& SymbolTable::read_symbol_record(const ifile::SymbolRecord& record) {
+    Symbol& symbol = (level() == 0 ? globals_ : locals_).emplace_back(from_record(record));
+    symbol.block = block();
+    if (level() > 0 && symbol.sclass == C_STAT && !symbol.stype.is_function())
+        symbol.name = format("STATIC_%d", ++static_counter_);
+
+    if (symbol.sclass != C_LABEL) {
+        std::vector<Symbol*>& symbols = scope_stack_.back().symbols;
+        if (!symbols.empty())
+            symbols.back()->next = &symbol;
+        symbols.push_back(&symbol);
+    }
+    // A member can point to a structure whose tag is still to come; the name alone serves then.
+    if (const Symbol* tag = find_symbol(record.tag); tag && is_tag(tag->sclass))
+        symbol.tag = tag;
+    return symbol;
+}
+
+Symbol& SymbolTable::resolve_symbol(ifile::SymbolRef reference) const {
+    Symbol* symbol = find_symbol(reference);
+    if (!symbol)
+        throw DamagedInput();
+    return *symbol;
+}
+
+Symbol* SymbolTable::find_symbol(ifile::SymbolRef reference) const {
+    if (reference.is_none() || reference.level > level())
+        return nullptr;
+    const std::vector<Symbol*>& symbols = scope_stack_[reference.level].symbols;
+    return reference.index < std::ssize(symbols) ? symbols[reference.index] : nullptr;
+}
+
+void SymbolTable::open_scope() {
+    scope_stack_.push_back({++block_counter_});
+}
+
+void SymbolTable::close_scope() {
+    for (Symbol* symbol : symbols_of_level())
+        symbol->in_scope = false;
+    scope_stack_.pop_back();
+    if (level() == 0) {
+        locals_.clear();
+        block_counter_ = 0;
+    }
+}
+
+} // namespace kavrin::codegen

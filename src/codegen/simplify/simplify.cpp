@@ -1,0 +1,95 @@
+#include "codegen/simplify/simplify.h"
+
+#include "codegen/simplify/rules.h"
+
+namespace kavrin::codegen {
+namespace {
+
+// Far beyond what a real statement takes. Every rule is optional, so stopping here only keeps a
+// monstrous tree from taking quadratic time or growing deeper than the stack.
+constexpr int max_rewrites = 200'000;
+
+Use use_of_left(const Node& node, Use use) {
+    if (node.cl() == OpClass::choice || node.cl() == OpClass::logical)
+        return Use::truth;
+    switch (node.op) {
+    case Op::COMMAOP: return Use::effect;
+    case Op::UAND: return Use::place;
+    case Op::UMULT:
+    case Op::STREF: return use == Use::place || use == Use::effect ? Use::value : Use::address;
+    default: return Use::value;
+    }
+}
+
+Use use_of_right(const Node& node, Use use) {
+    if (node.cl() == OpClass::logical)
+        return Use::truth;
+    return node.op == Op::COMMAOP && use == Use::effect ? Use::effect : Use::value;
+}
+
+class Simplifier {
+public:
+    Simplifier(NodePool& nodes, const Options& options)
+        : nodes_(nodes), narrow_mpyi_(options.use_mpyi && !options.is_model_71()) {}
+
+    Node* simplify(Node* node, Use use) {
+        if (!node->left)
+            node->memo.simplified_for = use;
+        if (node->memo.simplified_for == use)
+            return node;
+
+        rewrite(node, use);
+        do {
+            if (node->left)
+                node->left = simplify(node->left, use_of_left(*node, use));
+            if (node->right)
+                node->right = simplify(node->right, use_of_right(*node, use));
+        } while (rewrite(node, use));
+
+        if (use == Use::address)
+            while (Node* gathered = gather_index(site(*node, use)))
+                node = gathered;
+        node->memo.simplified_for = use;
+        return node;
+    }
+
+private:
+    Site site(Node& node, Use use) const { return {node, use, nodes_, narrow_mpyi_}; }
+
+    // Applies rules to the node until none is left. True when there was one.
+    bool rewrite(Node*& node, Use use) {
+        const int before = rewrites_;
+        while (node->left && rewrites_ < max_rewrites) {
+            Node* replacement = first_rule(site(*node, use));
+            if (!replacement)
+                break;
+            node = replacement;
+            ++rewrites_;
+        }
+        return rewrites_ != before;
+    }
+
+    Node* first_rule(const Site& site) const {
+        for (const std::span<const Rule> group : groups_)
+            for (const Rule rule : group)
+                if (Node* replacement = rule(site))
+                    return replacement;
+        return nullptr;
+    }
+
+    const std::array<std::span<const Rule>, 9> groups_{
+        negation_rules(), additive_rules(),    indirection_rules(),
+        product_rules(),  conditional_rules(), unused_value_rules(),
+        truth_rules(),    assignment_rules(),  folding_rules()};
+    NodePool& nodes_;
+    bool narrow_mpyi_;
+    int rewrites_ = 0;
+};
+
+} // namespace
+
+Node* opt_tree(Node* tree, Use use, NodePool& nodes, const Options& options) {
+    return Simplifier(nodes, options).simplify(tree, use);
+}
+
+} // namespace kavrin::codegen

@@ -1,0 +1,14 @@
+// A damaged file can hold trees that no C program gives: a branch to a sum, an assignment to a
+// constant, cases out of order. They are refused here, so that the later steps can rely on the
+// shape of a reduced tree.
+#pragma once
+
+#include "codegen/tree/node.h"
+
+namespace kavrin::codegen {
+
+// Both throw DamagedInput.
+void check_statement(const Node& root);
+void check_expression(const Node& node);
+
+} // namespace kavrin::codegen
