@@ -3,6 +3,7 @@
 #include "common/host/format.h"
 #include "opt/abort.h"
 #include "opt/ir/tree_query.h"
+#include "opt/transform/tail_recursion.h"
 
 #include <algorithm>
 #include <vector>
@@ -111,6 +112,8 @@ void link_blocks(Function& fn, Block* exit) {
     for (Block* block : fn.cfg) {
         block->uon = ++count;
         link_successors(fn, block, exit);
+        if (fn.options.opt_level >= 2)
+            remove_tail_recursion(fn, block);
     }
 }
 

@@ -52,6 +52,10 @@ struct Symbol {
     bool is_volatile() const { return qualifiers().has(Qualifier::is_volatile); }
     bool is_const() const { return qualifiers() == Qualifier::is_const; }
 
+    void clear_const() {
+        set_qualifiers(is_volatile() ? Qualifiers(Qualifier::is_volatile) : Qualifiers());
+    }
+
     // Whether it lives at a fixed address.
     bool is_static_storage() const {
         return sclass == StorageClass::C_EXT || sclass == StorageClass::C_EXTREF ||

@@ -224,6 +224,15 @@ Node* coerce_tree(Function& fn, Type type, Node* tree) {
     return tree->is(ICON) || tree->is(FCON) ? simplify_sconv(fn, conversion) : conversion;
 }
 
+Node* assign_argument(Function& fn, Symbol* variable, Node* argument) {
+    Node* name = fn.trees.new_name(variable);
+    if (argument->is(ACONV))
+        argument = rewrite(fn, argument, conversion_to(argument->type), argument->left, nullptr);
+    if (argument->type != name->type)
+        argument = simplified(fn, conversion_to(name->type), argument, nullptr, name->type);
+    return fn.trees.new_assign(name, argument);
+}
+
 bool contract_assignment(Node* assignment) {
     const Node* x = assignment->left;
     Node* value = assignment->right;

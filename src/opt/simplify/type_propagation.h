@@ -15,6 +15,9 @@ Type arith_result_type(const Node* left, const Node* right);
 // The tree converted to `type`, where such a conversion exists. A constant is converted at once.
 Node* coerce_tree(Function& fn, Type type, Node* tree);
 
+// The assignment that passes an argument of a call to a variable instead; itself not simplified.
+Node* assign_argument(Function& fn, Symbol* variable, Node* argument);
+
 // x = x op y  ->  x op= y, if that means the same. Tells whether it did.
 bool contract_assignment(Node* assignment);
 

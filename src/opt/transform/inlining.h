@@ -7,6 +7,7 @@
 #include "opt/ir/function.h"
 
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +35,6 @@ public:
     Procedure* proc_lookup(std::string_view c_name);
 
 private:
-    void save_procedure_body(const Function& fn, Procedure& procedure);
-
     Zone& zone_;
     std::unordered_map<std::string_view, Procedure> procedures_;
 };
@@ -51,7 +50,7 @@ struct CallUse {
 
 struct Integration {
     std::vector<Node*> statements; // to run ahead of the call's own; they are not yet sequenced
-    Node* result;                  // stands in the place of the call
+    Node* result;                  // stands for the call's value, if that is wanted
 };
 
 // Nothing if the callee is no inline function or does not agree with the call. As a condition, the

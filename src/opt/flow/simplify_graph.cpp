@@ -1,0 +1,186 @@
+// The blocks are swept in layout order, and each is rewritten until nothing applies to it. A block
+// is deleted by emptying it; it leaves the layout at the end of the sweep.
+#include "opt/flow/simplify_graph.h"
+
+#include "opt/flow/branch_rules.h"
+#include "opt/flow/build_graph.h"
+#include "opt/ir/tree_query.h"
+#include "opt/simplify/simplify.h"
+#include "opt/target/costs.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kavrin::opt {
+namespace {
+
+using enum Op;
+
+constexpr int max_sweeps = 20;
+
+// ---- Guarded loops
+
+bool same_condition(const Node* a, const Node* b) {
+    return trees_equal(a, b) || (swapped_op(b->op) == a->op && trees_equal(a->left, b->right) &&
+                                 trees_equal(a->right, b->left));
+}
+
+bool same_two_successors(const Block* a, const Block* b) {
+    return a->succs.size() == 2 && b->succs.size() == 2 && b->succs.contains(a->succs[0]) &&
+           b->succs.contains(a->succs[1]);
+}
+
+// Notes a loop that is entered by the same test that repeats it: if (c) do ... while (c);
+void mark_guarded_loop(const Function& fn, Block* header) {
+    if (header == fn.cfg.first() || header->guarded_loop || header->succs.empty() ||
+        header->preds.size() != 2)
+        return;
+    const Block* entry = header->preds[0];
+    const Block* tail = header->preds[1];
+    if (entry->dfn > tail->dfn)
+        std::swap(entry, tail);
+    if (entry->dfn >= header->dfn || tail->dfn < header->dfn || !same_two_successors(entry, tail))
+        return;
+    Node* guard = entry->last_tree();
+    const Node* test = tail->last_tree();
+    if (!guard->is(IF) || !test->is(IF))
+        return;
+    if (guard->if_true()->target() != test->if_true()->target()) {
+        if (!is_relation(guard->left->op))
+            return;
+        guard->left->op = negated_relation(guard->left->op);
+        std::swap(guard->if_true(), guard->if_false());
+    }
+    header->guarded_loop = same_condition(guard->left, test->left);
+}
+
+// ---- Joining blocks
+
+// Puts `following` in the place of the block's transfer of control.
+void join_stmts(Function& fn, Block* block, StmtList following) {
+    Stmt& transfer = block->stmts.back();
+    transfer.tree = keep_side_effects(fn, transfer.tree->left);
+    if (!transfer.tree)
+        block->stmts.pop_back();
+    block->stmts.splice(block->stmts.end(), following);
+}
+
+void take_successors(Block* block, const Block* source) {
+    unlink_successors(block);
+    block->succs = source->succs;
+    for (Block* successor : block->succs)
+        successor->preds.add(block);
+}
+
+void merge(Function& fn, Block* block, Block* next) {
+    join_stmts(fn, block, std::exchange(next->stmts, {}));
+    take_successors(block, next);
+    unlink_successors(next);
+}
+
+// Whether the block falls into `next` as it is.
+bool is_adjacent(const Block* block, const Block* next) {
+    const Block* between = block->next;
+    while (between && between != next && between->preds.empty())
+        between = between->next;
+    return between == next;
+}
+
+// A test is worth copying if it leads forward and few blocks would copy it.
+bool is_worth_copying(const Function& fn, const Block* test) {
+    const auto leads_forward = [test](const Block* next) { return next->dfn > test->dfn; };
+    const auto jumps = [](const Block* from) { return from->succs.size() == 1; };
+    const int max_copies = test == fn.cfg.first() ? 1 : 2;
+    return std::all_of(test->succs.begin(), test->succs.end(), leads_forward) &&
+           (test->first_tree()->left->is(NAME) ||
+            std::count_if(test->preds.begin(), test->preds.end(), jumps) <= max_copies);
+}
+
+bool can_duplicate(const Function& fn, const Block* block, const Block* next) {
+    const Node* tree = next->first_tree();
+    if (next->loop_var || next->stmts.size() != 1)
+        return false;
+    return (tree->is(RETURN) || (is_ordinary_if(tree) && is_worth_copying(fn, next))) &&
+           !is_adjacent(block, next) && is_simple_exit(tree);
+}
+
+class Sweep {
+public:
+    Sweep(Function& fn, Stage stage) : fn_(fn), stage_(stage) {}
+
+    bool run() && {
+        for (Block* block : fn_.cfg) {
+            mark_guarded_loop(fn_, block);
+            remove_dead_block(block);
+            simplify_block(block);
+        }
+        for (Block* block : fn_.cfg)
+            remove_dead_block(block);
+        for (Block* block : fn_.cfg)
+            if (block->stmts.empty())
+                fn_.cfg.remove_from_layout(block);
+        fn_.cfg.number_in_layout_order();
+        return changed_;
+    }
+
+private:
+    void remove_dead_block(Block* block) {
+        if (!block->preds.empty() || block == fn_.cfg.first() || block->stmts.empty())
+            return;
+        changed_ = true;
+        block->stmts.clear();
+        const BlockList successors = block->succs;
+        unlink_successors(block);
+        for (Block* successor : successors)
+            remove_dead_block(successor);
+    }
+
+    void simplify_block(Block* block) {
+        std::unordered_set<const Block*> copied; // copying must not go round a cycle
+        for (bool again = true; again; changed_ |= again) {
+            again = block->succs.size() > 1 && simplify_branch(fn_, block);
+            if (stage_ == Stage::late)
+                again |= convert_if(fn_, block);
+            if (block->succs.size() == 1)
+                again |= merge_or_duplicate(block, copied);
+        }
+    }
+
+    bool merge_or_duplicate(Block* block, std::unordered_set<const Block*>& copied) {
+        Block* next = block->succs.front();
+        if (next == block)
+            return false;
+        if (next != fn_.cfg.first() && next->preds.is_only(block)) {
+            merge(fn_, block, next);
+            return true;
+        }
+        if (Label* end = follow_jumps(fn_.cfg.label_of(next)); end->block != next) {
+            join_stmts(fn_, block, {next->stmts.front().with(fn_.trees.new_branch(end))});
+            replace_transfer(block, block->last_tree());
+            return true;
+        }
+        if (!can_duplicate(fn_, block, next) || !copied.insert(next).second)
+            return false;
+        join_stmts(fn_, block, fn_.trees.copy_stmt_list(next->stmts));
+        take_successors(block, next);
+        return true;
+    }
+
+    Function& fn_;
+    Stage stage_;
+    bool changed_ = false;
+};
+
+} // namespace
+
+void simpcfg(Function& fn, Stage stage) {
+    fn.trace.entering("simpcfg");
+    int sweeps = 0;
+    while (Sweep(fn, stage).run())
+        if (++sweeps == max_sweeps)
+            return;
+    if (sweeps > 0)
+        renumber_cfg(fn);
+}
+
+} // namespace kavrin::opt
