@@ -8,11 +8,12 @@
 
 #include "opt/ir/flow_graph.h"
 #include "opt/ir/symbol_table.h"
-#include "opt/ir/tree.h"
+#include "opt/ir/tree_query.h"
 #include "opt/options.h"
 #include "opt/trace/trace_file.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kavrin::opt {
@@ -45,8 +46,16 @@ struct Function {
 
     // What register allocation leaves for the writer.
     std::vector<std::string> regalloc_comments;
-    std::vector<const Symbol*> repeat_counters; // of the loops that may become repeat blocks
+    std::unordered_set<const Symbol*> repeat_counters; // of the loops that may become repeat blocks
 };
+
+// Visits every node of every statement in the layout.
+template <class Visit>
+void for_each_function_node(const Function& fn, Visit&& visit) {
+    for (const Block* block : fn.cfg)
+        for (const Stmt& stmt : block->stmts)
+            for_each_node(stmt.tree, visit);
+}
 
 // Sorts the symbols declared or made since the last call into the function's lists.
 void sym_split(Function& fn);

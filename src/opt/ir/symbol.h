@@ -21,6 +21,7 @@ inline constexpr int parameter_level = 1;
 inline constexpr int body_level = 2; // every nested block is flattened into the body
 
 inline constexpr int no_candidate = -1;
+inline constexpr int unnumbered = -1;
 
 struct Symbol {
     std::string_view name; // with a leading '_' if it comes from the source
@@ -37,7 +38,7 @@ struct Symbol {
 
     // How the output refers to it. A tag known only by name has -1 for both.
     int level = file_level;
-    int seq = 0;
+    int seq = unnumbered; // in a function's body, until its record is written
 
     std::optional<Register> reg; // of a C_REG or C_REGPARM, once one has been chosen
     int cand = no_candidate;     // its member number in the live sets, as last analysed

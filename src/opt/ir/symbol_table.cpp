@@ -23,6 +23,7 @@ Symbol* LocalSymbols::copy_symbol(const Symbol& symbol, std::string_view name) {
     Symbol* copy = zone_.make<Symbol>();
     *copy = symbol;
     copy->name = zone_.save(name);
+    copy->seq = unnumbered;
     copy->dims = zone_.save(symbol.dims);
     return copy;
 }

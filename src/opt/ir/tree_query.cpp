@@ -175,6 +175,13 @@ std::string_view callee_name(const Node* call) {
     return {};
 }
 
+Symbol* loop_counter(const Node* node) {
+    if (!node->is(Op::LOOP) && !node->is(Op::INITLOOP) && !node->is(Op::ENDLOOP))
+        return nullptr;
+    const Node* counter = is_assignment(node->left->op) ? node->left->left : node->left;
+    return counter->is(Op::NAME) ? counter->symbol : nullptr;
+}
+
 Symbol* addressed_symbol(const Node* node) {
     if (node->op != Op::UAND)
         return nullptr;

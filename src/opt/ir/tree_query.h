@@ -69,6 +69,14 @@ N* skip_conversions(N* node) {
     return node;
 }
 
+// The register candidate that the node is a NAME of, else null.
+inline Symbol* candidate_named(const Node* node) {
+    return node->is(Op::NAME) && node->symbol->is_candidate() ? node->symbol : nullptr;
+}
+
+// The counter of a LOOP, INITLOOP or ENDLOOP; null for any other node.
+Symbol* loop_counter(const Node* node);
+
 // The variable v of &v or &v.a.b, else null.
 Symbol* addressed_symbol(const Node* node);
 

@@ -31,6 +31,12 @@ public:
 
     constexpr void operator|=(RegisterSet other) { mask_ |= other.mask_; }
     constexpr void operator-=(RegisterSet other) { mask_ &= ~other.mask_; }
+    // Union that tells whether the set grew.
+    constexpr bool merge(RegisterSet other) {
+        const bool grows = (other.mask_ & ~mask_) != 0;
+        mask_ |= other.mask_;
+        return grows;
+    }
     friend constexpr RegisterSet operator|(RegisterSet a, RegisterSet b) { return a |= b, a; }
     friend constexpr RegisterSet operator-(RegisterSet a, RegisterSet b) { return a -= b, a; }
     friend constexpr RegisterSet operator&(RegisterSet a, RegisterSet b) { return a - (a - b); }

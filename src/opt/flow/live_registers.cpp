@@ -1,0 +1,108 @@
+#include "opt/flow/live_registers.h"
+
+#include "opt/ir/tree_query.h"
+
+namespace kavrin::opt {
+namespace {
+
+using enum Op;
+
+RegisterSet register_of(const Node* node) {
+    if (node->is(NAME) && node->symbol->reg)
+        return {*node->symbol->reg};
+    return {};
+}
+
+// Its right operand is evaluated only sometimes.
+bool is_conditional(const Node* node) {
+    return node->is(ANDAND) || node->is(OROR) || node->is(QUEST);
+}
+
+bool assigns_name(const Node* node) {
+    return node->is(ASG) && node->left->is(NAME);
+}
+
+RegisterSet registers_read(const Function& fn, const Node* node) {
+    RegisterSet read;
+    for (; node; node = node->left) {
+        read |= register_of(node) | registers_read(fn, node->right);
+        if (fn.repeat_counters.contains(loop_counter(node)))
+            read |= repeat_registers;
+        if (node->is(LOOP) || assigns_name(node))
+            break;
+    }
+    return read;
+}
+
+RegisterSet registers_surely_assigned(const Node* node) {
+    RegisterSet assigned;
+    for (; node; node = node->left) {
+        if (node->is(ASG))
+            assigned |= register_of(node->left);
+        if (!is_conditional(node))
+            assigned |= registers_surely_assigned(node->right);
+    }
+    return assigned;
+}
+
+// What a statement does to the live registers. Only an assignment at its top ends a variable's
+// life: inside an expression, the order of evaluation is the code generator's to choose.
+struct Effect {
+    RegisterSet assigned;
+    RegisterSet read;
+
+    void scan(const Node* node, bool at_top) {
+        for (; node; node = node->left) {
+            if (at_top && assigns_name(node)) {
+                assigned |= register_of(node->left);
+                return scan(node->right, true);
+            }
+            read |= register_of(node);
+            scan(node->right, at_top && node->is(PCOMMA));
+            at_top = at_top &&
+                     (node->is(PCOMMA) || node->is(IF) || node->is(SWITCH) || is_conditional(node));
+        }
+    }
+};
+
+// The code generator may give a variable that merely asks for a register any preserved one that is
+// still free. Its life is not followed here, so those registers must never look dead.
+RegisterSet registers_open_to_requests(const Function& fn) {
+    RegisterSet open = soe_mask;
+    bool any_request = false;
+    for (const Symbol* symbol : fn.symbols.cand_list) {
+        if (symbol->reg)
+            open.remove(*symbol->reg);
+        else if (symbol->sclass == StorageClass::C_REG)
+            any_request = true;
+    }
+    return any_request ? open : RegisterSet{};
+}
+
+} // namespace
+
+LiveRegisters::LiveRegisters(const Function& fn) : always_live_(registers_open_to_requests(fn)) {
+    fn.trace.entering("find_live_registers", 8);
+    for (const Block* block : fn.cfg) {
+        LiveSets<RegisterSet>& sets = table_[block];
+        for (const Stmt& stmt : block->stmts) {
+            sets.use_set |= registers_read(fn, stmt.tree) - sets.def_set;
+            sets.def_set |= registers_surely_assigned(stmt.tree);
+        }
+    }
+    solve_liveness(fn, table_, "register");
+}
+
+std::vector<RegisterSet> LiveRegisters::around_statements(const Block& block) const {
+    std::vector<RegisterSet> live(block.stmts.size() + 1);
+    auto point = live.rbegin();
+    *point = table_.at(&block).live_out | always_live_;
+    for (auto stmt = block.stmts.rbegin(); stmt != block.stmts.rend(); ++stmt, ++point) {
+        Effect effect;
+        effect.scan(stmt->tree, true);
+        point[1] = (*point - effect.assigned) | effect.read;
+    }
+    return live;
+}
+
+} // namespace kavrin::opt

@@ -1,0 +1,170 @@
+#include "opt/regalloc/storage.h"
+
+#include "opt/ir/tree_query.h"
+#include "opt/trace/expr_printer.h"
+
+namespace kavrin::opt {
+namespace {
+
+using enum Op;
+
+// Every use of it is a NAME that the live analysis has seen.
+bool is_fully_known(const Symbol& symbol) {
+    return !symbol.aliased && symbol.is_candidate() && symbol.is_auto();
+}
+
+bool is_link_time_constant(const Node* value, const Options& options) {
+    while (value->is(IDENTITY) || (value->is(PLUS) && value->right->is(ICON)) ||
+           (value->is(PCONV) && (!value->left->is(ICON) || value->left->value == 0)))
+        value = value->left;
+    if (const Symbol* object = addressed_symbol(value))
+        return !options.far_pointers || object->sclass != StorageClass::C_EXTREF;
+    return is_constant(value->op);
+}
+
+class ConstantHolders {
+public:
+    explicit ConstantHolders(Function& fn) : fn_(fn) {
+        for (const Symbol* symbol : fn.symbols.cand_list)
+            if (is_fully_known(*symbol))
+                values_[symbol] = nullptr;
+    }
+
+    // Keeps the symbols whose assignments all give one constant.
+    void scan_temp_assignments(const Node* node) {
+        if (const Symbol* counter = loop_counter(node))
+            values_.erase(counter);
+        if (!is_store(node->op) || !node->left->is(NAME))
+            return;
+        const auto holder = values_.find(node->left->symbol);
+        if (holder == values_.end())
+            return;
+        const Node* value = node->right;
+        if (node->is(ASG) && (holder->second ? trees_equal(holder->second, value)
+                                             : is_link_time_constant(value, fn_.options)))
+            holder->second = value;
+        else
+            values_.erase(holder);
+    }
+
+    const Node* value_of(const Symbol* symbol) const {
+        const auto holder = values_.find(symbol);
+        return holder == values_.end() ? nullptr : holder->second;
+    }
+
+    void substitute_temps(Node*& node) {
+        if (node->is(ASG) && node->left->is(NAME) && value_of(node->left->symbol)) {
+            node = node->right;
+        } else if (node->is(NAME) && value_of(node->symbol)) {
+            node = fn_.trees.copy_tree(value_of(node->symbol));
+        } else if (node->left) {
+            substitute_temps(node->left);
+            if (node->right)
+                substitute_temps(node->right);
+        }
+    }
+
+private:
+    Function& fn_;
+    SymbolMap<const Node*> values_; // null until an assignment is met
+};
+
+void comment_auto_storage(Function& fn, const Symbol& symbol) {
+    if (fn.options.interlist || symbol.is_user_variable())
+        fn.regalloc_comments.push_back(format("* AUTO\tstorage allocated to %s  %s",
+                                              symbol.is_user_variable() ? "variable" : "temp var",
+                                              symbol.c_name()));
+    fn.trace.print("\t(%d) '%s' remains allocated on the stack.\n", symbol.cand, symbol.name);
+}
+
+void comment_shared_storage(Function& fn, const Symbol& guest, const Symbol& host) {
+    if (fn.options.interlist || guest.is_user_variable() || host.is_user_variable())
+        fn.regalloc_comments.push_back(
+            format("*  ---  %s shares AUTO storage with %s", host.c_name(), guest.c_name()));
+    fn.trace.print("\tVariable '%s' is coalesced with '%s'\n", guest.name, host.name);
+}
+
+// A partner in a copy if possible, since the copy then disappears; else the one most used.
+Symbol* find_host(const Symbol& guest, const SymbolList& kept, const CandidateFacts& facts) {
+    if (!is_fully_known(guest) || facts.param_copy_set.contains(guest.cand))
+        return nullptr;
+    Symbol* best = nullptr;
+    for (auto next = kept.rbegin(); next != kept.rend(); ++next) {
+        Symbol* host = *next;
+        if (!is_fully_known(*host) || host->stype != guest.stype || host->size != guest.size ||
+            facts.conflicts[host->cand].contains(guest.cand))
+            continue;
+        if (facts.preferences[host->cand].contains(guest.cand))
+            return host;
+        if (!best || facts.cost[host->cand] > facts.cost[best->cand])
+            best = host;
+    }
+    return best;
+}
+
+void redirect_names(Function& fn, const SymbolMap<Symbol*>& hosts) {
+    for_each_function_node(fn, [&](Node* node) {
+        const auto host = node->is(NAME) ? hosts.find(node->symbol) : hosts.end();
+        if (host != hosts.end()) {
+            node->text = node->symbol->name;
+            node->symbol = host->second;
+        }
+    });
+}
+
+void share_auto_storage(Function& fn, CandidateFacts& facts) {
+    SymbolList kept;
+    SymbolMap<Symbol*> hosts;
+    for (Symbol* symbol : fn.symbols.cand_list) {
+        Symbol* host = find_host(*symbol, kept, facts);
+        if (!host) {
+            kept.push_back(symbol);
+            continue;
+        }
+        hosts[symbol] = host;
+        facts.cost[host->cand] += facts.cost[symbol->cand];
+        facts.conflicts[host->cand] |= facts.conflicts[symbol->cand];
+        facts.preferences[host->cand] |= facts.preferences[symbol->cand];
+        // The slot now changes even if its first owner never did.
+        host->set_qualifiers({});
+        comment_shared_storage(fn, *symbol, *host);
+    }
+    fn.symbols.cand_list = std::move(kept);
+    if (!hosts.empty())
+        redirect_names(fn, hosts);
+}
+
+void promote_autos(const SymbolList& symbols, const CandidateFacts& facts) {
+    for (Symbol* symbol : symbols)
+        if (is_fully_known(*symbol) && facts.cost[symbol->cand] > 1)
+            symbol->sclass = StorageClass::C_REG;
+}
+
+} // namespace
+
+void eliminate_cse_temps(Function& fn) {
+    ConstantHolders holders(fn);
+    for_each_function_node(fn, [&](const Node* node) { holders.scan_temp_assignments(node); });
+    const auto eliminated = std::erase_if(fn.symbols.cand_list, [&](const Symbol* symbol) {
+        const Node* value = holders.value_of(symbol);
+        if (value && fn.trace)
+            fn.trace.print("\n\tEliminating non-register CSE temp: %s = %s\n", symbol->name,
+                           expr_text(value));
+        return value != nullptr;
+    });
+    if (eliminated == 0)
+        return;
+    for (Block* block : fn.cfg)
+        for (Stmt& stmt : block->stmts)
+            holders.substitute_temps(stmt.tree);
+}
+
+void allocate_storage(Function& fn, CandidateFacts& facts) {
+    if (fn.trace)
+        for (const Symbol* symbol : fn.symbols.cand_list)
+            comment_auto_storage(fn, *symbol);
+    share_auto_storage(fn, facts);
+    promote_autos(fn.symbols.cand_list, facts);
+}
+
+} // namespace kavrin::opt
