@@ -3,6 +3,8 @@
 #include "common/host/text.h"
 #include "common/target/registers.h"
 
+#include <utility>
+
 namespace kavrin::opt {
 namespace {
 

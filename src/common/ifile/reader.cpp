@@ -8,7 +8,9 @@ bool Reader::read_signature() {
 
 Record Reader::next_record() {
     depth_.reset();
+    const std::size_t block = in_.position() / block_size;
     const Tag tag = next_tag();
+    record_count_ += 1 + (in_.position() - 1) / block_size - block;
     switch (tag) {
     case Tag::source_file: return SourceFileRecord{in_.text()};
     case Tag::comment: return CommentRecord{in_.text()};

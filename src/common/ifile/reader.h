@@ -28,6 +28,9 @@ public:
     // The record that may follow a statement's tree.
     std::optional<LiveRegistersRecord> next_live_registers();
 
+    // For messages: the records begun so far, and the block ends between them.
+    std::size_t record_count() const { return record_count_; }
+
     // Hears of a change of source file between the nodes of a tree.
     std::function<void(SourceFileRecord)> on_source_file_in_tree;
 
@@ -40,6 +43,7 @@ private:
 
     ByteReader in_;
     TreeDepth depth_;
+    std::size_t record_count_ = 0;
     std::vector<std::uint32_t> dims_;
 };
 
