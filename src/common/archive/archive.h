@@ -16,6 +16,7 @@ namespace kavrin::archive {
 constexpr std::string_view ARMAG = "!<arch>\n";
 constexpr std::size_t header_size = 60;
 constexpr std::size_t max_name_length = 15;
+constexpr std::size_t max_directory_entries = 2000;
 
 // The name and the data are views: into the archive when read, the caller's when written.
 struct Member {

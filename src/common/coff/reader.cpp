@@ -24,7 +24,7 @@ SectionHeader read_section_header(ByteReader& in) {
     return header;
 }
 
-std::string_view read_name(ByteReader& in, std::string_view string_table) {
+std::string_view read_name(ByteReader in, std::string_view string_table) {
     ByteReader long_form = in;
     const std::string_view short_name = in.padded_text(short_name_length);
     if (long_form.u32() != 0)
@@ -110,8 +110,15 @@ std::string_view read_string_table(ByteReader in, const FileHeader& header) {
 }
 
 SymbolEntry read_symbol(ByteReader& in, std::string_view string_table) {
-    return {.n_name = read_name(in, string_table),
-            .n_value = in.u32(),
+    const std::string_view name = read_name(in, string_table);
+    SymbolEntry symbol = read_nameless_symbol(in);
+    symbol.n_name = name;
+    return symbol;
+}
+
+SymbolEntry read_nameless_symbol(ByteReader& in) {
+    in.bytes(short_name_length);
+    return {.n_value = in.u32(),
             .n_scnum = static_cast<std::int16_t>(in.u16()),
             .n_type = TypeWord(in.u16()),
             .n_sclass = static_cast<StorageClass>(in.u8()),

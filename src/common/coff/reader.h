@@ -39,6 +39,8 @@ std::string_view read_string_table(ByteReader in, const FileHeader& header);
 struct BadNameOffset : DamagedInput {};
 
 SymbolEntry read_symbol(ByteReader& in, std::string_view string_table);
+// Passes over the name, which therefore cannot be bad.
+SymbolEntry read_nameless_symbol(ByteReader& in);
 AuxEntry read_aux(ByteReader& in, const SymbolEntry& owner);
 
 } // namespace kavrin::coff

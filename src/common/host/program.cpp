@@ -88,9 +88,13 @@ std::vector<std::string> environment_directories(const char* name) {
 }
 
 std::string date_text() {
-    const std::time_t now = std::time(nullptr);
+    return date_text(std::time(nullptr));
+}
+
+std::string date_text(std::int64_t seconds) {
+    const std::time_t time = seconds;
     std::array<char, 26> text{};
-    return ::ctime_r(&now, text.data()) ? text.data() : "\n";
+    return ::ctime_r(&time, text.data()) ? text.data() : "\n";
 }
 
 } // namespace kavrin

@@ -7,6 +7,7 @@
 
 #include "common/host/console.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ std::string environment(const char* name);
 // The directories in an environment variable such as C_DIR, which ';' and blanks separate.
 std::vector<std::string> environment_directories(const char* name);
 
-// The present local time as "Sat Dec 26 12:00:00 2026\n".
+// The local time as "Sat Dec 26 12:00:00 2026\n": now, or so many seconds after 1970 began.
 std::string date_text();
+std::string date_text(std::int64_t seconds);
 
 } // namespace kavrin

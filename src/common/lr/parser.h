@@ -20,8 +20,9 @@ template <class Value>
 class Parser {
 public:
     // Every step is printed on `trace`, if there is one.
-    Parser(const Tables& tables, std::size_t max_depth, TextOutput* trace)
-        : tables_(tables), max_depth_(max_depth), trace_(trace) {
+    Parser(const Tables& tables, std::size_t max_depth, TextOutput* trace,
+           ErrorStates error_states = ErrorStates::reduce_first)
+        : tables_(tables), max_depth_(max_depth), trace_(trace), error_states_(error_states) {
         states_.reserve(max_depth);
         values_.reserve(max_depth);
     }
@@ -56,6 +57,8 @@ protected:
     // For the trace.
     virtual std::string_view token_name(int token) const = 0;
 
+    void set_trace(TextOutput* trace) { trace_ = trace; }
+
     // For actions that take recovery into their own hands.
     std::optional<int> lookahead() const { return lookahead_; }
     void drop_lookahead() { lookahead_.reset(); }
@@ -73,7 +76,7 @@ private:
             if (trace_)
                 trace_->print("Received token %s\n", lookahead_name());
         }
-        return tables_.action(state, *lookahead_);
+        return tables_.action(state, *lookahead_, error_states_);
     }
 
     bool push(int state, Value value) {
@@ -142,6 +145,7 @@ private:
     const Tables& tables_;
     std::size_t max_depth_;
     TextOutput* trace_;
+    ErrorStates error_states_;
     std::vector<int> states_;
     std::vector<Value> values_;
     std::optional<int> lookahead_;

@@ -14,8 +14,7 @@ std::optional<int> packed_entry(const Tables& tables, int base, int key) {
     return tables.packed_actions[index];
 }
 
-// Bison gives a state that shifts `error` no default reduction. Ours reduce all the same, so that
-// what was read before a syntax error has been acted on by the time it is reported.
+// Bison gives a state that shifts `error` no default reduction; this finds the one it would have.
 int only_reduction(const Tables& tables, int state) {
     int rule = 0;
     for (int symbol = 0; symbol < tables.token_count; ++symbol) {
@@ -31,11 +30,13 @@ int only_reduction(const Tables& tables, int state) {
 
 } // namespace
 
-Action Tables::action(int state, int token) const {
+Action Tables::action(int state, int token, ErrorStates error_states) const {
     const int symbol = token < token_symbol.size() ? token_symbol[token] : unknown_symbol;
     const std::optional<int> entry = packed_entry(*this, action_base[state], symbol);
-    if (!entry || symbol == error_symbol)
-        return default_action(state);
+    if (!entry || symbol == error_symbol) {
+        const bool reports = error_states == ErrorStates::report_first && shift_error(state);
+        return reports ? Action{Action::Kind::error} : default_action(state);
+    }
     if (*entry == explicit_error || *entry == 0)
         return {Action::Kind::error};
     if (*entry < 0)

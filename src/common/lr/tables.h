@@ -25,6 +25,15 @@ struct Action {
     int number = 0; // the state to shift to, or the rule to reduce by
 };
 
+// What a state that can shift `error` does with a token that it has no use for.
+enum class ErrorStates {
+    // It reduces if it has just one rule to, so that what was read before a syntax error has been
+    // acted on by the time it is reported.
+    reduce_first,
+    // It reports the error, so that recovery starts in this very state.
+    report_first,
+};
+
 struct Tables {
     template <class T>
     struct Column {
@@ -38,11 +47,12 @@ struct Tables {
     // A state with nothing to shift and one rule to reduce by does not look at the next token.
     bool needs_lookahead(int state) const { return action_base[state] != no_actions; }
 
-    Action action(int state, int token) const;
+    Action action(int state, int token, ErrorStates error_states) const;
     Action default_action(int state) const;
     std::optional<int> shift_error(int state) const;
     int state_after_reduction(int uncovered_state, int rule) const;
 
+    int rule_count() const { return rule_length.size() - first_rule - 1; }
     int length_of(int rule) const { return rule_length[rule + first_rule]; }
 
     // "declarator : pointer declarator"
