@@ -1,0 +1,241 @@
+#include "archive/commands.h"
+
+#include "archive/failure.h"
+#include "archive/file_arguments.h"
+#include "archive/symbol_directory.h"
+#include "common/host/files.h"
+#include "common/host/path_names.h"
+
+#include <limits>
+
+namespace kavrin::archiver {
+namespace {
+
+// A larger archive could not be read again.
+constexpr std::size_t max_archive_size = std::numeric_limits<std::int32_t>::max();
+
+// The members of the archive as it is on disk, without the symbol directory.
+class OldArchive {
+public:
+    explicit OldArchive(const std::string& name);
+    OldArchive(const OldArchive&) = delete;
+    OldArchive& operator=(const OldArchive&) = delete;
+
+    bool exists() const { return bytes_.has_value(); }
+    std::optional<archive::Member> next_member();
+
+private:
+    const std::string& name_;
+    std::optional<std::string> bytes_;
+    archive::Reader reader_;
+};
+
+OldArchive::OldArchive(const std::string& name)
+    : name_(name), bytes_(read_file(name)), reader_(bytes_ ? *bytes_ : std::string_view()) {
+    if (!bytes_ && file_exists(name))
+        fail("cannot open '%s'\n", name);
+    if (bytes_ && !archive::has_magic(*bytes_))
+        fail("'%s' not in archive format\n", name);
+}
+
+std::optional<archive::Member> OldArchive::next_member() {
+    try {
+        const std::optional<archive::Member> member = reader_.next();
+        const bool is_first = member && member->offset == archive::ARMAG.size();
+        return is_first && member->is_directory() ? reader_.next() : member;
+    } catch (const archive::Damaged& damage) {
+        if (damage.fault == archive::Damaged::Fault::truncated)
+            fail("phase error on %s\n", damage.member_name);
+        fail("'%s' not in archive format\n", name_);
+    }
+}
+
+class Archiver {
+public:
+    Archiver(const Request& request, Console& console)
+        : request_(request), console_(console), old_(request.archive_name), files_(request.files) {}
+
+    bool run();
+
+private:
+    void add();
+    void replace();
+    void remove();
+    void extract();
+    void table();
+
+    std::optional<std::string> select(const archive::Member& member);
+    void copy_member(archive::Member member);
+    void add_remaining_files();
+    std::optional<std::string> read_disk_file(const std::string& path);
+    void add_disk_file(const std::string& path, std::string_view bytes);
+    void extract_member(const archive::Member& member, const std::string& path);
+    void write_archive();
+
+    void announce(std::string_view action, std::string_view name);
+    void report_not_found(std::string_view name);
+
+    const Request& request_;
+    Console& console_;
+    OldArchive old_;
+    FileArguments files_;
+    std::string new_members_;
+    bool succeeded_ = true;
+};
+
+bool Archiver::run() {
+    const Command command = request_.command;
+    if (!old_.exists() && command != Command::add && command != Command::replace)
+        fail("cannot open '%s'\n", request_.archive_name);
+    if (!old_.exists() && !request_.quiet_mode)
+        console_.print("  ==>  new archive '%s'\n", request_.archive_name);
+
+    switch (command) {
+    case Command::add: add(); break;
+    case Command::replace: replace(); break;
+    case Command::remove: remove(); break;
+    case Command::extract: extract(); break;
+    case Command::table: table(); break;
+    case Command::none: break;
+    }
+    for (const std::string& name : files_.take_rest())
+        report_not_found(name);
+    return succeeded_;
+}
+
+void Archiver::add() {
+    while (const std::optional<archive::Member> member = old_.next_member())
+        copy_member(*member);
+    add_remaining_files();
+    write_archive();
+}
+
+void Archiver::replace() {
+    while (const std::optional<archive::Member> member = old_.next_member()) {
+        const std::optional<std::string> path = select(*member);
+        if (const std::optional<std::string> bytes = path ? read_disk_file(*path) : std::nullopt) {
+            announce("replace", *path);
+            add_disk_file(*path, *bytes);
+        } else {
+            copy_member(*member);
+        }
+    }
+    add_remaining_files();
+    write_archive();
+}
+
+void Archiver::remove() {
+    while (const std::optional<archive::Member> member = old_.next_member()) {
+        if (const std::string* name = files_.take_match(member->name))
+            announce("delete", *name);
+        else
+            copy_member(*member);
+    }
+    write_archive();
+}
+
+// Reads no further than the last member asked for.
+void Archiver::extract() {
+    while (files_.none_given() || !files_.all_used()) {
+        const std::optional<archive::Member> member = old_.next_member();
+        if (!member)
+            break;
+        if (const std::optional<std::string> path = select(*member))
+            extract_member(*member, *path);
+    }
+}
+
+void Archiver::table() {
+    console_.write("\n         FILE NAME    SIZE   DATE"
+                   "\n  ----------------   -----   ------------------------\n");
+    while (const std::optional<archive::Member> member = old_.next_member()) {
+        if (const std::optional<std::string> path = select(*member)) {
+            console_.print("  %16s   %5d   %s", file_part(*path), member->data.size(),
+                           date_text(member->date));
+        }
+    }
+}
+
+// The file that stands for the member, if the command applies to it. Without arguments it applies
+// to all, and a member's name is not trusted to lead anywhere but into the current directory.
+std::optional<std::string> Archiver::select(const archive::Member& member) {
+    if (files_.none_given())
+        return std::string(file_part(member.name));
+    const std::string* argument = files_.take_match(member.name);
+    return argument ? std::optional(*argument) : std::nullopt;
+}
+
+void Archiver::copy_member(archive::Member member) {
+    member.name = file_part(member.name);
+    archive::append_member(new_members_, member);
+}
+
+void Archiver::add_remaining_files() {
+    for (const std::string& path : files_.take_rest()) {
+        announce("add", path);
+        if (const std::optional<std::string> bytes = read_disk_file(path))
+            add_disk_file(path, *bytes);
+    }
+}
+
+std::optional<std::string> Archiver::read_disk_file(const std::string& path) {
+    std::optional<std::string> bytes = read_file(path);
+    if (!bytes)
+        report_not_found(path);
+    return bytes;
+}
+
+void Archiver::add_disk_file(const std::string& path, std::string_view bytes) {
+    archive::append_member(
+        new_members_,
+        {.name = member_name_for(path), .date = modification_time(path), .data = bytes});
+}
+
+// "", "." and ".." fail as any directory does.
+void Archiver::extract_member(const archive::Member& member, const std::string& path) {
+    const auto file = same_file(path, request_.archive_name) ? nullptr : OutputFile::create(path);
+    if (!file)
+        fail("cannot create '%s' \n", path);
+    announce("extract", path);
+    file->write(member.data);
+    if (!file->commit())
+        fail("write error");
+}
+
+void Archiver::write_archive() {
+    const std::string& name = request_.archive_name;
+    const std::string bytes = archive::make_archive(
+        new_members_, build_symbol_directory(new_members_, request_, console_));
+    if (!request_.quiet_mode)
+        console_.print("  ==>  building archive '%s'\n", name);
+    if (bytes.size() > max_archive_size)
+        fail("write error");
+
+    switch (replace_file(name, bytes)) {
+    case ReplaceResult::done: break;
+    case ReplaceResult::cannot_create: fail("cannot open '%s'\n", name);
+    case ReplaceResult::cannot_write: fail("write error");
+    case ReplaceResult::cannot_rename:
+        console_.write(">> Could not create archive\n");
+        succeeded_ = false;
+        break;
+    }
+}
+
+void Archiver::announce(std::string_view action, std::string_view name) {
+    if (request_.verbose)
+        console_.print("  ==>  %s '%s'\n", action, name);
+}
+
+void Archiver::report_not_found(std::string_view name) {
+    print_error(console_, format("'%s' not found\n", name));
+    succeeded_ = false;
+}
+
+} // namespace
+
+bool run_command(const Request& request, Console& console) {
+    return Archiver(request, console).run();
+}
+
+} // namespace kavrin::archiver

@@ -1,0 +1,260 @@
+#include "link/layout/allocator.h"
+
+#include "link/layout/dumps.h"
+#include "link/layout/memory_map.h"
+#include "link/layout/padding.h"
+
+#include <algorithm>
+#include <span>
+
+namespace kavrin::link {
+namespace {
+
+bool needs_memory(const OutputSection& section) {
+    return !section.is_dummy() && section.size != 0;
+}
+
+std::uint16_t page_of(const AllocationRecord& record) {
+    return record.page.value_or(0);
+}
+
+// Only the load record of a UNION member can be without a page; any page will do for it.
+bool is_on_page(const AreaMap& map, const AllocationRecord& record) {
+    return !record.page || *record.page == map.area().page;
+}
+
+void set_record_address(AllocationRecord& record, Address address, std::uint16_t page) {
+    OutputSection& section = *record.owner;
+    if (record.type != AllocationRecord::Type::load)
+        section.run_address = low_word(address);
+    if (record.type != AllocationRecord::Type::run) {
+        section.load_address = low_word(address);
+        section.page = static_cast<std::uint8_t>(page);
+    }
+    record.done = true;
+}
+
+class Allocator {
+public:
+    Allocator(Link& link, MemoryMap& memory);
+
+    void allocate_bound(AllocationRecord& record);
+    void allocate_by_name(AllocationRecord& record);
+    void allocate_by_attributes(AllocationRecord& record);
+    void allocate_anywhere(AllocationRecord& record);
+
+private:
+    using Areas = std::span<AreaMap* const>;
+
+    void check_binding(const AllocationRecord& record);
+    void reserve_at_binding(const AllocationRecord& record);
+    void reserve_run(const AllocationRecord& record, Areas areas);
+    bool allocate_in(AreaMap& map, AllocationRecord& record);
+    template <typename Predicate>
+    bool allocate_where(AllocationRecord& record, Predicate suits);
+
+    const Settings& settings_;
+    Reporter& report_;
+    MemoryMap& memory_;
+    std::map<std::uint16_t, std::vector<AreaMap*>> areas_by_page_;
+};
+
+Allocator::Allocator(Link& link, MemoryMap& memory)
+    : settings_(link.settings), report_(link.report), memory_(memory) {
+    for (AreaMap& map : memory)
+        areas_by_page_[map.area().page].push_back(&map);
+}
+
+void Allocator::allocate_bound(AllocationRecord& record) {
+    if (!settings_.keep_alignment_off)
+        check_binding(record);
+    if (needs_memory(*record.owner))
+        reserve_at_binding(record);
+    set_record_address(record, *record.binding, page_of(record));
+}
+
+void Allocator::check_binding(const AllocationRecord& record) {
+    const OutputSection& section = *record.owner;
+    const Address address = *record.binding;
+    if (align_padding(record.alignment, address) != 0) {
+        report_.warning("binding address %02x incompatible with alignment for %s", address,
+                        section.name);
+    }
+    if (block_padding(record.blocking, section.size, address) != 0) {
+        report_.warning("binding address %02x incompatible with blocking for %s", address,
+                        section.name);
+    }
+}
+
+void Allocator::reserve_at_binding(const AllocationRecord& record) {
+    const std::string& name = record.owner->name;
+    const Address address = *record.binding;
+    const std::vector<AreaMap*>& areas = areas_by_page_[page_of(record)];
+
+    const auto first = std::find_if(areas.begin(), areas.end(),
+                                    [&](const AreaMap* map) { return map->end() > address; });
+    if (first == areas.end() || (*first)->area().origin > address) {
+        report_.error("binding address %02x for %s is outside all memory on page %d", address, name,
+                      page_of(record));
+        return;
+    }
+    if (const MemoryPiece piece = (*first)->piece_at(address); piece.owner) {
+        report_.error("binding address %02x for %s overlays %s at %02x", address, name,
+                      piece.owner->name, piece.address);
+        return;
+    }
+    (*first)->split_piece(address);
+    reserve_run(record, Areas(first, areas.end()));
+}
+
+// Gathers adjacent free pieces, from the binding address in the first of `areas` on, until the
+// section is covered.
+void Allocator::reserve_run(const AllocationRecord& record, Areas areas) {
+    const OutputSection& section = *record.owner;
+    const Address start = *record.binding;
+    const Address need = start + section.size;
+
+    std::size_t last = 0;
+    Address end = start;
+    std::optional<MemoryPiece> obstacle;
+    while (end < need && !obstacle) {
+        if (end == areas[last]->end() && last + 1 == areas.size())
+            break;
+        const std::size_t next = end == areas[last]->end() ? last + 1 : last;
+        const AreaMap& map = *areas[next];
+        const MemoryPiece piece = map.piece_at(next == last ? end : map.area().origin);
+        if (piece.owner || piece.address != end) {
+            obstacle = piece;
+        } else {
+            last = next;
+            end = piece.end;
+        }
+    }
+
+    if (obstacle && need <= address_space_size) {
+        if (obstacle->owner) {
+            report_.error("%s at %02x overlays %s at %02x", section.name, start,
+                          obstacle->owner->name, obstacle->address);
+        } else {
+            report_.error("%s enters unconfigured memory at %02x", section.name, low_word(end));
+        }
+        return;
+    }
+    if (end < need) {
+        report_.error("%s won't fit into configured memory at %02x (page %d)", section.name, start,
+                      page_of(record));
+    }
+    for (AreaMap* map : areas.first(last + 1))
+        map->take(start, std::min(end, need), section);
+}
+
+bool Allocator::allocate_in(AreaMap& map, AllocationRecord& record) {
+    const OutputSection& section = *record.owner;
+    const MemoryArea& area = map.area();
+    if (!needs_memory(section)) {
+        set_record_address(
+            record, padded_start(area.origin, section.size, record.alignment, record.blocking),
+            area.page);
+    } else if (const std::optional<Address> start = map.find_fit(record)) {
+        map.take(*start, *start + section.size, section);
+        set_record_address(record, *start, area.page);
+    }
+    return record.done;
+}
+
+// Tries the suitable areas in order. Without success the section gets address 0.
+template <typename Predicate>
+bool Allocator::allocate_where(AllocationRecord& record, Predicate suits) {
+    for (AreaMap& map : memory_) {
+        if (is_on_page(map, record) && suits(map.area()) && allocate_in(map, record))
+            return true;
+    }
+    set_record_address(record, 0, page_of(record));
+    return false;
+}
+
+void Allocator::allocate_by_name(AllocationRecord& record) {
+    const auto suits = [&](const MemoryArea& area) { return area.name == record.area_name; };
+    if (!allocate_where(record, suits)) {
+        report_.error("cannot allocate %s in %s (page %d)", record.owner->name, *record.area_name,
+                      page_of(record));
+    }
+}
+
+void Allocator::allocate_by_attributes(AllocationRecord& record) {
+    const auto suits = [&](const MemoryArea& area) { return area.attributes == record.attributes; };
+    if (!allocate_where(record, suits))
+        report_.error("cannot allocate %s (page %d)", record.owner->name, page_of(record));
+}
+
+void Allocator::allocate_anywhere(AllocationRecord& record) {
+    const OutputSection& section = *record.owner;
+    if (!needs_memory(section)) {
+        set_record_address(record, 0, page_of(record));
+    } else if (!allocate_where(record, [](const MemoryArea&) { return true; })) {
+        report_.error("can't allocate %s, size %08x (page %d)", section.name, section.size,
+                      page_of(record));
+    }
+}
+
+// The members of a GROUP follow one another; those of a UNION all start at its address.
+void place_members(const OutputSection& group) {
+    Address offset = 0;
+    for (OutputSection* member : group.members) {
+        if (!member->load.done) {
+            member->load_address = low_word(group.load_address + offset);
+            member->page = group.page;
+        }
+        member->run_address = low_word(group.run_address + offset);
+        if (group.kind == SectionKind::group && !member->is_dummy())
+            offset += member->size;
+    }
+}
+
+// Returns whether there was any GROUP or UNION.
+bool flatten_groups(SectionList& sections) {
+    bool found = false;
+    for (const OutputSection* section : sections) {
+        place_members(*section);
+        found |= section->kind != SectionKind::plain;
+    }
+    sections.flatten();
+    return found;
+}
+
+void allocate_records(Allocator allocator, const AllocationList& records) {
+    for (AllocationRecord* record : records) {
+        if (record->binding)
+            allocator.allocate_bound(*record);
+    }
+    for (AllocationRecord* record : records) {
+        if (record->area_name)
+            allocator.allocate_by_name(*record);
+    }
+    for (AllocationRecord* record : records) {
+        if (record->attributes != 0)
+            allocator.allocate_by_attributes(*record);
+    }
+    for (AllocationRecord* record : records) {
+        if (!record->done)
+            allocator.allocate_anywhere(*record);
+    }
+}
+
+} // namespace
+
+void allocate_memory(Link& link, const AllocationList& records) {
+    MemoryMap memory(link.memory.begin(), link.memory.end());
+    dump_output_sections(link, 1, "");
+    dump_allocation_records(link.trace, 1, records);
+    dump_memory_pieces(link.trace, 1, memory);
+
+    allocate_records(Allocator(link, memory), records);
+    dump_output_sections(link, 2, "\n>>> DONE ALLOC");
+    if (flatten_groups(link.sections))
+        dump_output_sections(link, 1, "\n>>> FLATTEN GROUPS/UNIONS");
+    if (add_fill_sections(link.sections, memory))
+        dump_output_sections(link, 2, "\n>>> ADD FILL SECTIONS");
+}
+
+} // namespace kavrin::link

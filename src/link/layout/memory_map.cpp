@@ -1,0 +1,122 @@
+#include "link/layout/memory_map.h"
+
+#include "link/layout/padding.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kavrin::link {
+
+AreaMap::AreaMap(const MemoryArea& area)
+    : area_(&area), end_(std::min(area.end(), address_space_size)) {
+    free_[area.origin] = {area.origin, end_};
+}
+
+MemoryPiece AreaMap::piece_at(Address address) const {
+    const auto next_free = free_.upper_bound(address);
+    if (next_free != free_.begin() && address < std::prev(next_free)->second.end)
+        return std::prev(next_free)->second;
+    return std::prev(used_.upper_bound(address))->second;
+}
+
+std::vector<MemoryPiece> AreaMap::pieces() const {
+    std::vector<MemoryPiece> all;
+    for (Address address = area_->origin; address < end_; address = all.back().end)
+        all.push_back(piece_at(address));
+    return all;
+}
+
+void AreaMap::split_piece(Address address) {
+    const auto next = free_.lower_bound(address);
+    if (next == free_.begin())
+        return;
+    MemoryPiece& lower = std::prev(next)->second;
+    if (address < lower.end)
+        free_[address] = {address, std::exchange(lower.end, address)};
+}
+
+void AreaMap::take(Address start, Address end, const OutputSection& owner) {
+    split_piece(start);
+    split_piece(end);
+    for (auto piece = free_.lower_bound(start); piece != free_.end() && piece->first < end;) {
+        piece->second.owner = &owner;
+        used_.insert(free_.extract(piece++));
+    }
+}
+
+Address AreaMap::end_of_free_run(Pieces::const_iterator piece) const {
+    Address end = piece->second.end;
+    while (++piece != free_.end() && piece->first == end)
+        end = piece->second.end;
+    return end;
+}
+
+std::optional<Address> AreaMap::find_fit(const AllocationRecord& record) {
+    const Address size = record.owner->size;
+    Address& searched = searched_up_to_[{size, record.alignment, record.blocking}];
+    for (auto piece = free_.lower_bound(searched); piece != free_.end(); ++piece) {
+        searched = piece->first;
+        const Address start = padded_start(piece->first, size, record.alignment, record.blocking);
+        if (start + size <= (record.names_memory() ? end_of_free_run(piece) : piece->second.end))
+            return start;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// After an overlap the scan starts afresh behind the dropped area.
+void drop_overlapping_areas(std::vector<MemoryArea>& areas, Reporter& report) {
+    std::vector<MemoryArea*> by_page;
+    for (MemoryArea& area : areas)
+        by_page.push_back(&area);
+    std::stable_sort(by_page.begin(), by_page.end(),
+                     [](const auto* a, const auto* b) { return a->page < b->page; });
+
+    for (std::size_t i = 0; i + 1 < by_page.size(); ++i) {
+        const MemoryArea& first = *by_page[i];
+        MemoryArea& second = *by_page[i + 1];
+        if (first.page == second.page && first.end() > second.origin) {
+            report.error("memory types %s and %s on page %d overlap", first.name, second.name,
+                         first.page);
+            second.length = 0;
+            ++i;
+        }
+    }
+    std::erase_if(areas, [](const MemoryArea& area) { return area.length == 0; });
+}
+
+} // namespace
+
+void check_memory(Link& link) {
+    if (link.memory.empty())
+        link.memory.push_back({"*dfltmem", 0, address_space_size, all_memory_attributes, 0, {}});
+    std::stable_sort(link.memory.begin(), link.memory.end(),
+                     [](const auto& a, const auto& b) { return a.origin < b.origin; });
+    drop_overlapping_areas(link.memory, link.report);
+}
+
+bool add_fill_sections(SectionList& sections, const MemoryMap& memory) {
+    int count = 0;
+    for (const AreaMap& map : memory) {
+        const MemoryArea& area = map.area();
+        if (!area.fill)
+            continue;
+        for (const MemoryPiece& piece : map.pieces()) {
+            if (piece.owner)
+                continue;
+            const std::string name =
+                format("$fill%03d", count++).substr(0, coff::short_name_length);
+            OutputSection& section = sections.new_output_section(name);
+            section.load_address = section.run_address = piece.address;
+            section.size = piece.end - piece.address;
+            section.page = static_cast<std::uint8_t>(area.page);
+            section.fill = area.fill;
+            section.initialized = true;
+            section.load.done = section.run.done = true;
+        }
+    }
+    return count != 0;
+}
+
+} // namespace kavrin::link

@@ -1,0 +1,5 @@
+#include "link/driver.h"
+
+int main(int argc, char** argv) {
+    return kavrin::run_main(argc, argv, kavrin::link::run);
+}

@@ -1,0 +1,27 @@
+#include "link/model/sources.h"
+
+#include "common/host/files.h"
+
+#include <algorithm>
+
+namespace kavrin::link {
+
+std::optional<Source> Sources::read(const std::string& path) {
+    auto known = contents_.find(path);
+    if (known == contents_.end()) {
+        std::optional<std::string> bytes = read_file(path);
+        if (!bytes)
+            return std::nullopt;
+        total_bytes_ += bytes->size();
+        known = contents_.emplace(path, std::move(*bytes)).first;
+    }
+    return Source{known->first, known->second};
+}
+
+bool Sources::includes(const std::string& path) const {
+    return file_exists(path) &&
+           std::any_of(contents_.begin(), contents_.end(),
+                       [&](const auto& source) { return same_file(source.first, path); });
+}
+
+} // namespace kavrin::link

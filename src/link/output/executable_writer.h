@@ -1,0 +1,14 @@
+// Writes the linked program.
+//
+// All inputs are relocated in memory first, in load order, and every complaint about them is made
+// before the output file is touched. The file is then written from front to back; fill words,
+// which may be very many, are never held in memory.
+#pragma once
+
+#include "link/model/link.h"
+
+namespace kavrin::link {
+
+void write_output_file(Link& link);
+
+} // namespace kavrin::link

@@ -1,0 +1,74 @@
+// Cuts a command file into tokens. A name may be a file's path, so '.', '/' and ':' are name
+// characters wherever another name character follows:  a/2  is one name,  a / 2  a division.
+#pragma once
+
+#include "link/model/reporter.h"
+#include "link/model/sources.h"
+#include "link/model/statement.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavrin::link {
+
+// The codes that grammar.y declares.
+// clang-format off
+enum class TokenKind {
+    end_of_input = 0, NAME, LONGINT,
+    ALIGN = 4, DOT, LEN, MEMORY, ORG, SECTIONS, PHY, MFILL,
+    AND, ANDAND, BNOT, COLON, COMMA, DIV, EQ, EQEQ, GE, GT, LBRACE, LE, LPAREN, LSHIFT, LT, MINUS,
+    MULT, NE, NOT, OR, OROR, PCT, PLUS, RBRACE, RPAREN, RSHIFT, SEMICOL,
+    DIVEQ, MINUSEQ, MULTEQ, PLUSEQ,
+    DSECT = 45, NOLOAD, COPY, BLOCK,
+    GROUP = 50,
+    PAGE = 55, LOAD, RUN, STYPE, UNION, ATTR,
+};
+// clang-format on
+
+struct Token {
+    TokenKind kind = TokenKind::end_of_input;
+    std::string_view name;    // NAME
+    std::uint32_t number = 0; // LONGINT
+    std::optional<ExprOp> op; // what a binary operator or a compound assignment computes
+};
+
+class Lexer {
+public:
+    Lexer(Source source, Reporter& report)
+        : report_(report), unread_(source.bytes), position_{source.name} {}
+
+    Token next_token();
+
+    // Moves to the start of the next token; false when there is none.
+    bool skip_blanks();
+    void drop_rest_of_line();
+
+    // Short words such as `o` and `len` are keywords only inside MEMORY.
+    void set_inside_memory(bool inside) { inside_memory_ = inside; }
+
+    // Follows the reading.
+    const Position& position() const { return position_; }
+
+    // The current line as far as it has been read.
+    std::string line_so_far() const;
+
+private:
+    bool read_line();
+    std::optional<Token> scan_token();
+    Token scan_name();
+    Token scan_quoted_name();
+    std::optional<Token> scan_operator();
+
+    Reporter& report_;
+    std::string_view unread_; // the lines behind the current one
+    std::string_view line_;
+    std::string_view rest_; // of the current line
+    Position position_;
+    bool inside_memory_ = false;
+};
+
+// Takes the number off the front of `text`, which begins with a digit: 31, 0x1F, 1Fh, 037 or 37q.
+std::uint32_t scan_number(std::string_view& text);
+
+} // namespace kavrin::link
