@@ -5,6 +5,9 @@
 #include "opt/flow/simplify_graph.h"
 #include "opt/io/reader.h"
 #include "opt/io/writer.h"
+#include "opt/loops/restructure.h"
+#include "opt/redundancy/gcse.h"
+#include "opt/redundancy/lcse.h"
 #include "opt/regalloc/allocate.h"
 #include "opt/trace/memory_stats.h"
 #include "opt/transform/output_forms.h"
@@ -17,6 +20,14 @@ void optimize_function(Function& fn, ProcedureTable& procedures, CallClobbers& c
     sequence_function(fn, procedures);
     build_cfg(fn);
     simpcfg(fn);
+
+    if (fn.options.opt_level >= 2 && fn.cfg.bb_count > 1) {
+        const Dataflow flow = annotate_cfg(fn);
+        const CseTemps temps = gcse(fn, flow);
+        restructure_loops(fn, flow, temps);
+    }
+    if (fn.options.opt_level >= 1)
+        lcse(fn);
 
     allocate_regs(fn, clobbers);
     simpcfg(fn, Stage::late);

@@ -31,7 +31,7 @@ bool same_two_successors(const Block* a, const Block* b) {
 }
 
 // Notes a loop that is entered by the same test that repeats it: if (c) do ... while (c);
-void mark_guarded_loop(const Function& fn, Block* header) {
+void mark_guarded_loop(Function& fn, Block* header) {
     if (header == fn.cfg.first() || header->guarded_loop || header->succs.empty() ||
         header->preds.size() != 2)
         return;
@@ -51,7 +51,8 @@ void mark_guarded_loop(const Function& fn, Block* header) {
         guard->left->op = negated_relation(guard->left->op);
         std::swap(guard->if_true(), guard->if_false());
     }
-    header->guarded_loop = same_condition(guard->left, test->left);
+    if (same_condition(guard->left, test->left))
+        header->guarded_loop = fn.trees.copy_tree(test->left);
 }
 
 // ---- Joining blocks

@@ -12,6 +12,7 @@ Symbol* Scopes::make_symbol(const ifile::SymbolRecord& record, Zone& local_zone)
     Zone& zone = lex_level() == file_level ? global_zone_ : local_zone;
     Symbol* symbol = zone.make<Symbol>();
     symbol->name = record.name;
+    symbol->otype = record.stype;
     symbol->stype = map_type(record.stype);
     if (record.sclass == C_FIELD && symbol->stype != unsigned_type)
         symbol->stype = int_type;

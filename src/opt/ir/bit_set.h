@@ -75,6 +75,12 @@ public:
         return gained != 0;
     }
 
+    // Assignment that tells whether the set changed.
+    bool update(BitSet other) {
+        words_.swap(other.words_);
+        return words_ != other.words_;
+    }
+
     BitSet& operator|=(const BitSet& other) {
         for (std::size_t i = 0; i < words_.size(); ++i)
             words_[i] |= other.words_[i];

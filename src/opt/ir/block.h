@@ -87,8 +87,10 @@ struct Block {
     Symbol* loop_var = nullptr; // the count temporary
     Node* loop_count = nullptr; // the number of iterations
     int loop_mark = 0;          // 1 with LOOP and ENDLOOP, whose counter starts one lower
-    bool guarded_loop = false;  // the way in makes the loop's own test
     bool unrolled = false;
+
+    // Of the header of a loop whose own test is also made on the way in: a copy of that test.
+    const Node* guarded_loop = nullptr;
 
     Node* first_tree() const { return stmts.front().tree; }
     Node* last_tree() const { return stmts.back().tree; }

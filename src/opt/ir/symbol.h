@@ -26,6 +26,7 @@ inline constexpr int unnumbered = -1;
 struct Symbol {
     std::string_view name; // with a leading '_' if it comes from the source
     Type stype;
+    Type otype; // as declared, before map_type; used for aliasing
     QualifierWord squal;
     StorageClass sclass{}; // now; a `register` local counts as C_AUTO, a C_REGPARM as C_ARG
     StorageClass oclass{}; // as read

@@ -32,7 +32,7 @@ Symbol* LocalSymbols::make_temp(char letter, std::int32_t size, Type type,
                                 std::optional<int> number) {
     Symbol* temp = zone_.make<Symbol>();
     temp->name = zone_.save(format("%c$%d", letter, number ? *number : ++temp_counter_));
-    temp->stype = type == enum_type ? int_type : type;
+    temp->stype = temp->otype = type == enum_type ? int_type : type;
     temp->sclass = temp->oclass = C_AUTO;
     temp->size = is_scalar(type) || size <= 0 ? word_bits : size;
     temp->level = body_level;

@@ -1,0 +1,260 @@
+#include "opt/loops/exit_condition.h"
+
+#include "opt/trace/expr_printer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kavrin::opt {
+namespace {
+
+template <class Predicate>
+bool all_of(const BlockList& blocks, const Predicate& holds) {
+    return std::all_of(blocks.begin(), blocks.end(), holds);
+}
+
+void mirror(Node* relation) {
+    relation->op = *swapped_op(relation->op);
+    std::swap(relation->left, relation->right);
+}
+
+// What changes in a loop, and which variables do so by the same amount in every iteration.
+class LoopChanges {
+public:
+    LoopChanges(const Dataflow& flow, const CseTemps& temps, const ProperLoop& loop)
+        : temps_(temps), altered_(flow.triples.count()),
+          counters_(flow.blocks[loop.header].iv | flow.blocks[loop.tail].iv) {
+        for (const Block* block : loop.blocks()) {
+            const BlockSets& sets = flow.blocks[block];
+            const BitSet altered = sets.altered | sets.candsr;
+            const bool runs_once = block == loop.header || block == loop.tail;
+            counters_ -= runs_once ? altered - sets.iv : altered;
+            altered_ |= altered;
+        }
+        loop.blocks().for_each_node([&](const Node* node) {
+            if (const Symbol* variable = assigned_variable(node))
+                assigned_.insert(variable);
+        });
+    }
+
+    bool is_counter(const Node* node) const {
+        return node->is(Op::NAME) && counters_.contains(node->triple);
+    }
+
+    // A temporary that the loop assigns, even one value every time, may not have it yet in front.
+    bool is_invariant(const Node* node) const {
+        const int triple = temps_.triple_of(node);
+        return triple != no_triple && !altered_.contains(triple) &&
+               !any_node(node, [&](const Node* part) {
+                   return part->is(Op::NAME) && !has_triple(part) &&
+                          assigned_.contains(part->symbol);
+               });
+    }
+
+private:
+    const CseTemps& temps_;
+    BitSet altered_;
+    BitSet counters_;
+    SymbolSet assigned_;
+};
+
+// if (a >= b) goto out; else goto header; -> if (a < b) goto header; else goto out;
+bool make_true_repeat(Node* test, const Block* header) {
+    if (test->if_false()->target() != header)
+        return true;
+    if (!is_relation(test->left->op) || test->if_true()->target() == header)
+        return false;
+    test->left->op = negated_relation(test->left->op);
+    std::swap(test->if_true(), test->if_false());
+    return true;
+}
+
+// if ((x = e) < n) -> x = e; if (x < n)
+void split_off_step(Function& fn, Block* tail, const LoopChanges& changes, Node*& operand) {
+    if (!operand->is(Op::ASG) || !changes.is_counter(operand->left))
+        return;
+    tail->insert_before_last(tail->stmts.back().with(operand));
+    operand = fn.trees.copy_node(operand->left);
+}
+
+// With one width for all integers, only a change of sign could tell the counter's values apart from
+// those that are compared, and an unsigned comparison makes that change for both.
+bool types_fit(const Node* counter, const Node* bound) {
+    return bound->type.is_integral() && (counter->type == bound->type || bound->is(Op::ICON) ||
+                                         counter->type.is_unsigned() || bound->type.is_unsigned());
+}
+
+// The tail's condition as `counter relation bound`, or null.
+Node* normalize_test(Function& fn, const ProperLoop& loop, const LoopChanges& changes) {
+    Node* test = loop.tail->last_tree();
+    if (!test->is(Op::IF) || !make_true_repeat(test, loop.header))
+        return nullptr;
+    Node*& condition = test->left;
+    split_off_step(fn, loop.tail, changes, condition);
+    if (changes.is_counter(condition)) {
+        Node* zero = fn.trees.new_icon(0, int_type);
+        return condition = fn.trees.new_node(Op::NEQ, condition, zero, int_type, word_bits);
+    }
+    if (!is_relation(condition->op))
+        return nullptr;
+    if (changes.is_invariant(condition->left) && !changes.is_invariant(condition->right))
+        mirror(condition);
+    split_off_step(fn, loop.tail, changes, condition->left);
+    const bool is_countable = changes.is_counter(condition->left) &&
+                              changes.is_invariant(condition->right) &&
+                              types_fit(condition->left, condition->right);
+    return is_countable ? condition : nullptr;
+}
+
+void accumulate_increment(const Node* node, LoopTest& test) {
+    for (; node; node = node->left) {
+        if (is_step(node) && node->left->is_name_of(test.counter->symbol)) {
+            test.step = target::add(test.step, step_size(node));
+            return;
+        }
+        test.calls |= is_call(node->op);
+        test.reads_counter |= node != test.counter && node->is_name_of(test.counter->symbol);
+        accumulate_increment(node->right, test);
+    }
+}
+
+bool assigns(const Node* tree, const Symbol* variable) {
+    return any_node(tree, [&](const Node* node) { return assigned_variable(node) == variable; });
+}
+
+Node* find_init_value(Node* counter, const Block* block) {
+    for (;; block = block->preds.front()) {
+        for (auto stmt = block->stmts.rbegin(); stmt != block->stmts.rend(); ++stmt) {
+            const Node* tree = stmt->tree;
+            if (assigns(tree, counter->symbol))
+                return tree->is(Op::ASG) && tree->right->is(Op::ICON) &&
+                               tree->left->is_name_of(counter->symbol)
+                           ? tree->right
+                           : counter;
+        }
+        if (block->preds.size() != 1 || block->preds.front()->dfn >= block->dfn)
+            return counter;
+    }
+}
+
+// Whether a counter that moves by more than one is sure to meet the bound, not to step over it.
+// A signed one that missed it would overflow, unless the loop had ended in some other way.
+bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
+    if (test.stride() == 1)
+        return true;
+    if (test.init->is(Op::ICON) && test.bound->is(Op::ICON)) {
+        const std::int32_t rise = target::subtract(test.bound->value, test.init->value);
+        const std::int32_t distance = test.step > 0 ? rise : target::negate(rise);
+        if (static_cast<std::uint32_t>(distance) % test.stride() == 0)
+            return true;
+    }
+    return !test.counter->type.is_unsigned() && !loop.may_end_early();
+}
+
+bool runs_towards_bound(const ProperLoop& loop, const LoopTest& test) {
+    switch (test.relation) {
+    case Op::NEQ: return meets_bound(loop, test);
+    case Op::LT:
+    case Op::LE:
+    case Op::ULT:
+    case Op::ULE: return test.step > 0;
+    case Op::GT:
+    case Op::GE:
+    case Op::UGT:
+    case Op::UGE: return test.step < 0;
+    default: return false;
+    }
+}
+
+// Whether the only way to the pre-header is by an IF that found `init relation bound`.
+bool entry_makes_test(const CseTemps& temps, const Block* preheader, const LoopTest& test) {
+    if (preheader->preds.size() != 1)
+        return false;
+    const Node* entry = preheader->preds.front()->last_tree();
+    if (!entry->is(Op::IF) || !is_relation(entry->left->op) ||
+        entry->if_true()->target() == entry->if_false()->target())
+        return false;
+
+    Node found = *entry->left;
+    if (entry->if_true()->target() != preheader)
+        found.op = negated_relation(found.op);
+    if (trees_equal(found.right, test.init) && !trees_equal(found.left, test.init))
+        mirror(&found);
+    const bool sets_counter = found.left->is(Op::ASG) && !has_side_effects(found.left->right);
+    return found.op == test.relation &&
+           trees_equal(sets_counter ? found.left->left : found.left, test.init) &&
+           temps.triple_of(found.right) == temps.triple_of(test.bound);
+}
+
+} // namespace
+
+bool ProperLoop::has_side_exit() const {
+    for (const Block* block : blocks())
+        if (block != tail &&
+            !all_of(block->succs, [&](const Block* succ) { return blocks().contains(succ); }))
+            return true;
+    return false;
+}
+
+bool ProperLoop::has_return() const {
+    for (const Block* block : blocks())
+        if (block->succs.empty())
+            return true;
+    return false;
+}
+
+bool ProperLoop::has_call() const {
+    bool calls = false;
+    blocks().for_each_node([&](const Node* node) { calls |= is_call(node->op); });
+    return calls;
+}
+
+std::optional<ProperLoop> proper_loop_at(Block* header) {
+    if (header->preds.size() != 2)
+        return std::nullopt;
+    const ProperLoop loop{earlier_of(header->preds), header, later_of(header->preds)};
+    const auto leaves_or_repeats = [&](const Block* succ) {
+        return succ == header || succ->dfn > loop.tail->dfn;
+    };
+    if (!loop.preheader->last_tree()->is(Op::BRANCH) || loop.preheader->dfn >= header->dfn ||
+        loop.tail->dfn < header->dfn || !all_of(loop.tail->succs, leaves_or_repeats))
+        return std::nullopt;
+    for (const Block* block : loop.blocks())
+        if (block != header &&
+            !all_of(block->preds, [&](const Block* pred) { return loop.blocks().contains(pred); }))
+            return std::nullopt;
+    return loop;
+}
+
+std::optional<LoopTest> find_loop_test(Function& fn, const Dataflow& flow, const CseTemps& temps,
+                                       const ProperLoop& loop) {
+    const Node* condition = normalize_test(fn, loop, LoopChanges(flow, temps, loop));
+    if (!condition)
+        return std::nullopt;
+    Node* counter = condition->left;
+    LoopTest test{condition->op, counter, condition->right, counter, 0, false, false};
+    for (const Block* block : loop.blocks())
+        if (flow.blocks[block].iv.contains(counter->triple))
+            for (const Stmt& stmt : block->stmts)
+                accumulate_increment(stmt.tree, test);
+    if (test.step == 0)
+        return std::nullopt;
+
+    test.init = find_init_value(counter, loop.preheader);
+    if (fn.trace)
+        fn.trace.print("\t    Match found: '%s' increment=%d, init=%s\n", expr_text(condition),
+                       test.step, expr_text(test.init));
+    return runs_towards_bound(loop, test) ? std::optional(test) : std::nullopt;
+}
+
+bool is_guarded(const Dataflow& flow, const CseTemps& temps, const ProperLoop& loop,
+                const LoopTest& test) {
+    if (loop.header->guarded_loop)
+        return true;
+    const BlockSets& sets = flow.blocks[loop.preheader];
+    const BitSet altered = sets.altered | sets.candsr;
+    return entry_makes_test(temps, loop.preheader, test) && !altered.contains(test.init->triple) &&
+           !altered.contains(temps.triple_of(test.bound));
+}
+
+} // namespace kavrin::opt

@@ -1,0 +1,34 @@
+#include "opt/loops/restructure.h"
+
+#include "opt/flow/simplify_graph.h"
+#include "opt/loops/counted.h"
+#include "opt/loops/nested.h"
+#include "opt/loops/unroll.h"
+
+namespace kavrin::opt {
+namespace {
+
+void clean_up(Function& fn) {
+    simpcfg(fn);
+}
+
+} // namespace
+
+void restructure_loops(Function& fn, const Dataflow& flow, const CseTemps& temps) {
+    fn.trace.entering("restructure_loops");
+    restructure_counted_loops(fn, flow, temps);
+
+    while (restructure_nested_loops(fn)) {
+        clean_up(fn);
+        fn.trace.print("\n\n\t\t\t---------- RE-ENTERING 'restructure_loops' -------\n");
+    }
+
+    bool transformed = false;
+    for (Block* block : fn.cfg)
+        if (block->loop_count)
+            transformed |= transform_loop(fn, block);
+    if (transformed)
+        clean_up(fn);
+}
+
+} // namespace kavrin::opt

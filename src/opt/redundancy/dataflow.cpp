@@ -1,0 +1,158 @@
+// The equations are solved by passes over the blocks, in the direction in which the facts flow,
+// until a pass changes nothing.
+#include "opt/redundancy/dataflow.h"
+
+#include "opt/redundancy/preheaders.h"
+#include "opt/trace/expr_printer.h"
+
+#include <algorithm>
+
+namespace kavrin::opt {
+namespace {
+
+using SetOfBlock = BitSet BlockSets::*;
+
+BitSet common_to(const BlockList& blocks, const Dataflow& flow, SetOfBlock set) {
+    BitSet common = blocks.empty() ? flow.triples.empty_set() : flow.triples.full_set();
+    for (const Block* block : blocks)
+        common &= flow.blocks[block].*set;
+    return common;
+}
+
+void solve_pavail(Function& fn, Dataflow& flow) {
+    for (const Block* block : fn.cfg) {
+        flow.blocks[block].pavin = flow.triples.empty_set();
+        flow.blocks[block].pavout = flow.blocks[block].avloc;
+    }
+    for (bool changed = true; std::exchange(changed, false);) {
+        fn.trace.print("\n\tNext iteration of global PAVIN/PAVOUT loop\n");
+        for (const Block* block : fn.cfg) {
+            BlockSets& sets = flow.blocks[block];
+            for (const Block* pred : block->preds)
+                sets.pavin |= flow.blocks[pred].pavout;
+            changed |= sets.pavout.merge(sets.pavin - sets.altered);
+        }
+    }
+}
+
+void solve_avail(Function& fn, Dataflow& flow) {
+    for (const Block* block : fn.cfg) {
+        BlockSets& sets = flow.blocks[block];
+        sets.avout = block == fn.cfg.first() ? sets.avloc : flow.triples.full_set();
+    }
+    for (bool changed = true; std::exchange(changed, false);) {
+        fn.trace.print("\n\tNext iteration of global AVIN/AVOUT loop\n");
+        for (const Block* block : fn.cfg) {
+            BlockSets& sets = flow.blocks[block];
+            sets.avin = common_to(block->preds, flow, &BlockSets::avout);
+            changed |= sets.avout.update((sets.avin - sets.altered) | sets.avloc);
+        }
+    }
+}
+
+void solve_antic(Function& fn, Dataflow& flow) {
+    for (const Block* block : fn.cfg)
+        flow.blocks[block].antin = flow.triples.full_set();
+    for (bool changed = true; std::exchange(changed, false);) {
+        fn.trace.print("\n\tNext iteration of global ANTIN/ANTOUT loop\n");
+        for (const Block* block : fn.cfg.backwards()) {
+            BlockSets& sets = flow.blocks[block];
+            sets.antout = common_to(block->succs, flow, &BlockSets::antin);
+            changed |= sets.antin.update((sets.antout - sets.altered) | sets.antloc);
+        }
+    }
+}
+
+bool is_test_at_top_of_loop(const Block* block) {
+    const auto two_with_a_later = [block](const BlockList& blocks) {
+        return blocks.size() == 2 && std::max(blocks[0]->dfn, blocks[1]->dfn) > block->dfn;
+    };
+    return two_with_a_later(block->preds) && two_with_a_later(block->succs);
+}
+
+// {c}, a statement that evaluates the triple and nothing else.
+Node* new_evaluation(Trees& trees, const Node* triple) {
+    Node* copy = trees.copy_tree(triple);
+    if (copy->is(Op::IDENTITY))
+        return copy;
+    Node* evaluation = trees.new_node(Op::IDENTITY, copy, nullptr, copy->type, copy->nsize);
+    evaluation->triple = std::exchange(copy->triple, no_triple);
+    return evaluation;
+}
+
+// What only the body of a loop needs is not anticipated at a test that may skip the body, so
+// nothing would move it out. Loading a constant in vain costs little, and it is simply done on the
+// way in.
+void preload_loop_constants(Function& fn, Dataflow& flow) {
+    for (Block* block : fn.cfg) {
+        if (!block->last_tree()->is(Op::BRANCH) || !is_test_at_top_of_loop(block->succs.front()))
+            continue;
+        const Block* test = block->succs.front();
+        BlockSets& sets = flow.blocks[block];
+        BitSet wanted = flow.blocks[test->succs[0]].antloc | flow.blocks[test->succs[1]].antloc;
+        wanted &= flow.classes.preload & flow.blocks[test].pavout;
+        wanted -= sets.avloc;
+
+        for (const int triple : wanted)
+            block->insert_before_last({new_evaluation(fn.trees, flow.triples[triple])});
+        sets.avloc |= wanted;
+        sets.pavout |= wanted;
+        sets.occurs |= wanted;
+        sets.antloc |= wanted - sets.altered;
+    }
+}
+
+struct DumpedSet {
+    std::string_view heading;
+    SetOfBlock set;
+};
+
+constexpr DumpedSet dumped_sets[] = {
+    {"OCCURS:", &BlockSets::occurs}, {"IV:   ", &BlockSets::iv},
+    {"CANDSR:", &BlockSets::candsr}, {"ANTLOC:", &BlockSets::antloc},
+    {"AVLOC:", &BlockSets::avloc},   {"ALTERED:", &BlockSets::altered},
+    {"ANTIN:", &BlockSets::antin},   {"ANTOUT:", &BlockSets::antout},
+    {"AVIN:", &BlockSets::avin},     {"AVOUT:", &BlockSets::avout},
+    {"PAVIN:", &BlockSets::pavin},   {"PAVOUT:", &BlockSets::pavout},
+};
+
+void dump_dataflow(Function& fn, const Dataflow& flow) {
+    for (const Block* block : fn.cfg) {
+        fn.trace.print("\n\nGlobal dataflow data for BB->DFN %d\n", block->dfn);
+        fn.trace.print("%s\n", label_line_text(block->dfn));
+        for (const Stmt& stmt : block->stmts)
+            fn.trace.print("%s\n", stmt_line_text(stmt.tree, stmt.line));
+        for (const auto& [heading, set] : dumped_sets)
+            for (const int triple : flow.blocks[block].*set)
+                fn.trace.print("   %s\t%s\n", heading, expr_text(flow.triples[triple]));
+    }
+}
+
+Dataflow describe_blocks(Function& fn) {
+    Triples triples = number_triples(fn);
+    const AddressesTaken addresses = mark_address_taken(fn, Followed::offsets);
+    TripleClasses classes = classify_triples(triples);
+    AliasSets aliases(fn, triples);
+    BlockTable<BlockSets> blocks = build_local_sets(fn, triples, aliases, addresses);
+    return {std::move(triples), std::move(classes), std::move(aliases), std::move(blocks)};
+}
+
+} // namespace
+
+Dataflow annotate_cfg(Function& fn) {
+    fn.trace.entering("annotate_cfg");
+    split_comma_statements(fn);
+    insert_preheaders(fn);
+    drop_stale_guards(fn);
+
+    Dataflow flow = describe_blocks(fn);
+    solve_pavail(fn, flow);
+    preload_loop_constants(fn, flow);
+    solve_avail(fn, flow);
+    solve_antic(fn, flow);
+    if (fn.trace.verbose())
+        dump_dataflow(fn, flow);
+    return flow;
+}
+
+} // namespace kavrin::opt
