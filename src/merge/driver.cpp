@@ -1,0 +1,58 @@
+#include "merge/driver.h"
+
+#include "common/host/files.h"
+#include "common/host/path_names.h"
+#include "common/host/text.h"
+#include "merge/interlist.h"
+
+namespace kavrin::merge {
+namespace {
+
+struct CommandLine {
+    bool quiet = false;
+    Style style;
+    std::vector<std::string> files;
+};
+
+CommandLine parse_arguments(Arguments arguments) {
+    CommandLine command;
+    for (const std::string& word : arguments.subspan(1)) {
+        if (!word.starts_with('-')) {
+            command.files.push_back(word);
+            continue;
+        }
+        const std::string letters = to_lower(word);
+        command.quiet |= letters.find('q') != letters.npos;
+        command.style.ruled |= letters.find('b') != letters.npos;
+        command.style.drops_directives |= letters.find('r') != letters.npos;
+    }
+    return command;
+}
+
+} // namespace
+
+int run(Arguments arguments, Console& console) {
+    const CommandLine command = parse_arguments(arguments);
+    if (!command.quiet)
+        console.print("KAVRINM6x/7x C Source Interlister  Version 4.50\n%s", notice_line);
+    if (command.files.empty() || command.files.size() > 2) {
+        console.write("Usage: kvmerge [-q] [-b] [-r] input[.asm] [output[.cl]]\n");
+        return exit_failure;
+    }
+
+    const std::string input = add_extension(command.files[0], "asm");
+    const std::string output = command.files.size() == 2 ? add_extension(command.files[1], "cl")
+                                                         : replace_extension(input, "cl");
+    const std::optional<std::string> assembly = read_file(input);
+    if (!assembly) {
+        console.print(">> Cannot open input file: %s\n", input);
+        return exit_failure;
+    }
+    if (same_file(input, output) || !write_file(output, interlist(*assembly, command.style))) {
+        console.print(">> Cannot write output file: %s\n", output);
+        return exit_failure;
+    }
+    return exit_success;
+}
+
+} // namespace kavrin::merge
