@@ -1,0 +1,101 @@
+// A macro library is an archive whose member NAME.ASM defines the macro NAME. The directive only
+// enters the names; a member is read when its macro is first called.
+
+#include "asm/directives/handlers.h"
+#include "common/archive/archive.h"
+
+namespace kavrin::assembler {
+namespace {
+
+constexpr std::string_view member_extension = ".ASM";
+
+void enter_members(std::string_view library, MacroTable& macros) {
+    archive::Reader reader(library);
+    while (const std::optional<archive::Member> member = reader.next()) {
+        const std::string name = to_upper(member->name);
+        if (name.size() > member_extension.size() && name.ends_with(member_extension))
+            macros.enter_library_member(name.substr(0, name.size() - member_extension.size()),
+                                        member->data);
+    }
+}
+
+// Reads the lines of a member, about which there is nothing to report.
+class MemberReader {
+public:
+    explicit MemberReader(std::string_view member)
+        : text_(normalize_line_ends(std::string(member))), unread_(text_) {}
+
+    bool read_member_line() {
+        if (unread_.empty())
+            return false;
+        scanner.start(take_line(unread_).substr(0, max_line_length), 0);
+        return true;
+    }
+
+    // Only comments may stand before it. Leaves the scanner before the parameters.
+    bool find_definition_line(std::string_view name) {
+        do {
+            if (!read_member_line())
+                return false;
+            scanner.next();
+        } while (scanner.at_end() || scanner.line().starts_with('*'));
+
+        if (!scanner.at(TokenKind::identifier) || !scanner.token_is_in_column_one() ||
+            !equals_ignoring_case(scanner.token().text, name))
+            return false;
+        scanner.skip_char(':');
+        scanner.next();
+        return scanner.at(TokenKind::identifier) && is_macro_directive(scanner.token().text);
+    }
+
+private:
+    std::string text_;
+    std::string_view unread_;
+    Diagnostics ignored_;
+    SubstitutionTable no_substitutions_{LetterCase::significant};
+
+public:
+    Scanner scanner{ignored_, no_substitutions_};
+};
+
+} // namespace
+
+// .mlib file
+void mlib_directive(Pass& pass) {
+    const std::optional<std::string> name = pass.scanner.scan_file_name();
+    if (!name)
+        return;
+    const SourceFile* library =
+        pass.assembly.files.open_include_file(*name, pass.input.file(), SourceFiles::Mode::binary);
+    if (!library)
+        return pass.report(Message::cannot_open_library);
+    if (!archive::has_magic(library->contents))
+        return pass.report(Message::library_not_archive);
+    try {
+        enter_members(library->contents, pass.macros);
+    } catch (const archive::Damaged&) {
+        pass.report(Message::library_not_archive);
+    }
+}
+
+bool load_library_macro(Pass& pass, const Macro& macro) {
+    MemberReader member(macro.library_member);
+    Scanner& scanner = member.scanner;
+    if (!member.find_definition_line(macro.name))
+        return pass.scanner.fail(Message::bad_library_format);
+
+    DefinitionText definition(macro.name, scanner.rest());
+    while (!definition.is_complete() && member.read_member_line())
+        if (!DefinitionText::is_dropped(scanner.line()))
+            definition.add_line(scanner.line(), scanner.read_opcode_field());
+    if (!definition.is_complete())
+        return pass.scanner.fail(Message::missing_endm);
+
+    pass.macros.define(macro.name, definition.take());
+    while (member.read_member_line())
+        if (!DefinitionText::is_dropped(scanner.line()))
+            pass.macros.copy_to_macro_file(format("%s\n", scanner.line()));
+    return true;
+}
+
+} // namespace kavrin::assembler

@@ -1,0 +1,116 @@
+#include "asm/options.h"
+
+#include "asm/diagnostics.h"
+#include "common/host/path_names.h"
+#include "common/host/text.h"
+
+namespace kavrin::assembler {
+namespace {
+
+constexpr std::size_t max_predefined_names = 32;
+constexpr std::size_t max_include_dirs = 32; // the directory of the current file among them
+constexpr std::size_t max_file_names = 3;
+constexpr std::string_view default_macro_file_name = "maclib.$$$";
+
+bool has_room_for_include_dir(const Options& options) {
+    return options.include_dirs.size() + 1 < max_include_dirs;
+}
+
+// name, name=value or name:value
+PredefinedName parse_predefined_name(std::string_view text) {
+    const std::size_t separator = text.find(text.find('=') != text.npos ? '=' : ':');
+    const std::string_view value = separator == text.npos ? "" : text.substr(separator + 1);
+    const bool is_number = !value.empty() && is_digit(value.front());
+    return {std::string(text.substr(0, separator)),
+            static_cast<std::int16_t>(is_number ? leading_integer(value) : 1)};
+}
+
+void add_predefined_name(std::string_view text, Options& options, Console& console) {
+    if (options.predefined_names.size() == max_predefined_names)
+        console.print("\nToo many -d options (%d max)\n", max_predefined_names);
+    else if (!text.empty())
+        options.predefined_names.push_back(parse_predefined_name(text));
+}
+
+void add_include_dir(std::string_view directory, Options& options, Console& console) {
+    if (!has_room_for_include_dir(options))
+        console.print("\nToo many -i options (%d max)\n", max_include_dirs);
+    else if (!directory.empty())
+        options.include_dirs.emplace_back(directory);
+}
+
+void apply_model_options(std::string_view letters, Options& options, Console& console) {
+    for (const char letter : letters) {
+        switch (to_lower(letter)) {
+        case 'b': options.big_model = true; break;
+        case 'r': options.register_parameters = true; break;
+        case 'x': options.prototype_silicon = true; break;
+        default: console.print("\nUnknown model option [%c], ignored", letter);
+        }
+    }
+}
+
+// Letters may share a word, as in -lxs; some take the rest of it. False after -?.
+bool apply_option_word(std::string_view letters, Options& options, Console& console) {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const std::string_view rest = letters.substr(i + 1);
+        switch (to_lower(letters[i])) {
+        case 'a': options.absolute_listing = options.listing = true; break;
+        case 'c': options.fold_case = true; break;
+        case 'l': options.listing = true; break;
+        case 'q': options.quiet = true; break;
+        case 's': options.keep_local_symbols = true; break;
+        case 'v': options.model = check_model(leading_integer(rest)); break;
+        case 'x': options.cross_reference = options.listing = true; break;
+        case 'd': add_predefined_name(rest, options, console); return true;
+        case 'i': add_include_dir(rest, options, console); return true;
+        case 'm': apply_model_options(rest, options, console); return true;
+        case 't': options.macro_file_name = rest; return true;
+        case '-': options.debug |= rest.find_first_of("dD") != rest.npos; return true;
+        case '?': return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void choose_file_names(std::vector<std::string> names, Options& options, Console& console) {
+    if (names.size() > max_file_names)
+        throw FatalError{"\n>>>ERROR - Garbage on command line"};
+    if (names.empty())
+        names.push_back(console.prompt("\n   Source file [.asm]: "));
+    options.listing |= names.size() == max_file_names;
+    options.source_name = add_extension(names[0], "asm");
+
+    const auto output_name = [&](std::size_t place, std::string_view extension) {
+        return place < names.size() ? add_extension(names[place], extension)
+                                    : replace_extension(options.source_name, extension);
+    };
+    options.object_name = output_name(1, "obj");
+    options.listing_name = output_name(2, "lst");
+    if (options.debug && options.macro_file_name.empty())
+        options.macro_file_name = default_macro_file_name;
+}
+
+} // namespace
+
+std::optional<Options> parse_command_line(Arguments arguments, Console& console) {
+    Options options;
+    std::vector<std::string> file_names;
+    for (const std::string& word : arguments.subspan(1)) {
+        if (!word.starts_with('-'))
+            file_names.push_back(word);
+        else if (!apply_option_word(std::string_view(word).substr(1), options, console))
+            return std::nullopt;
+    }
+    if (!options.quiet || file_names.empty())
+        console.print("%s%s\n%s", banner_title, banner_version, notice_line);
+    choose_file_names(std::move(file_names), options, console);
+
+    for (std::string& directory : environment_directories("A_DIR"))
+        if (has_room_for_include_dir(options))
+            options.include_dirs.push_back(std::move(directory));
+    return options;
+}
+
+} // namespace kavrin::assembler
