@@ -79,6 +79,13 @@ bool file_exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+bool can_write(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0)
+        return !S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK) == 0;
+    return !path.empty() && ::access((split_path(path).directory + ".").c_str(), W_OK) == 0;
+}
+
 std::int64_t modification_time(const std::string& path) {
     const auto status = regular_file_status(path);
     return status ? status->st_mtime : 0;

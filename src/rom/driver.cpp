@@ -1,0 +1,72 @@
+#include "rom/driver.h"
+
+#include "common/host/text.h"
+#include "rom/commands/command_line.h"
+#include "rom/converter.h"
+
+namespace kavrin::rom {
+namespace {
+
+void announce(const Executable& executable, const Selection& selection, const Settings& settings,
+              Console& console) {
+    if (!settings.quiet)
+        console.print("Translating %s to %s format...\n", settings.input_name,
+                      info(settings.format).name);
+    if (settings.verbose)
+        console.print("   %d sections, %s format, %s data\n   No reloc\n", selection.entries.size(),
+                      executable.byte_reversed ? "swapped" : "unswapped",
+                      executable.data_big_endian ? "big-E" : "little-E");
+}
+
+void write_outputs(const Executable& executable, Selection& selection, const Settings& settings,
+                   Reporter& reporter) {
+    OutputFiles files(settings.files_read, reporter);
+    const std::unique_ptr<OutputFile> map_file =
+        settings.map_file ? files.create(*settings.map_file) : nullptr;
+    std::optional<MapWriter> map;
+    if (map_file)
+        map.emplace(*map_file, settings).write_map_header(executable, selection);
+    else if (settings.map_file)
+        reporter.warning("cannot open map file %s", *settings.map_file);
+
+    Image image(settings, selection.output_order, executable.entry_point, files,
+                map ? &*map : nullptr, reporter);
+    convert_sections(executable, selection, image, settings, reporter.console());
+    image.finish_image();
+    if (map_file)
+        files.commit(*map_file);
+}
+
+void convert(Arguments arguments, Reporter& reporter) {
+    const Settings settings = read_settings(arguments, reporter);
+    if (reporter.has_errors())
+        reporter.fatal("fatal errors prevent conversion (aborting)");
+
+    const Executable executable(settings.input);
+    Selection selection = select_sections(executable, settings, reporter);
+    if (selection.entries.empty())
+        reporter.fatal("no initialized sections in %s (aborting)", settings.input_name);
+    announce(executable, selection, settings, reporter.console());
+    write_outputs(executable, selection, settings, reporter);
+}
+
+} // namespace
+
+int run(Arguments arguments, Console& console) {
+    if (arguments.size() < 2 || !to_lower(arguments[1]).starts_with("-q"))
+        console.print("%s%s\n%s", program_title, program_version, notice_line);
+
+    Reporter reporter(console);
+    try {
+        convert(arguments, reporter);
+    } catch (const DamagedInput&) {
+        reporter.error("error reading COFF file");
+    } catch (const std::bad_alloc&) {
+        reporter.error("out of memory (aborting)");
+    } catch (const Fatal&) {
+        return exit_failure;
+    }
+    return reporter.has_errors() ? exit_failure : exit_success;
+}
+
+} // namespace kavrin::rom
