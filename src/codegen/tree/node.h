@@ -4,6 +4,7 @@
 
 #include "codegen/emit/label.h"
 #include "codegen/input/symbol.h"
+#include "codegen/register_set.h"
 #include "codegen/tree/operators.h"
 #include "common/host/arena.h"
 
@@ -20,6 +21,10 @@ struct Needs {
     bool has_call = false;
     bool has_runtime_call = false;
     bool is_memory_operand = false;
+    RegisterSet reads; // the register variables that it names
+    RegisterSet writes;
+
+    bool has_any_call() const { return has_call || has_runtime_call; }
 };
 
 // What the parent wants of a subtree. The less it wants, the more the subtree can be simplified.

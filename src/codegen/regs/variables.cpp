@@ -1,0 +1,149 @@
+#include "codegen/regs/variables.h"
+
+#include "common/host/byte_order.h"
+
+namespace kavrin::codegen {
+namespace {
+
+// The optimizer gives a variable this much plus the number of its register as its value.
+constexpr std::int32_t chosen_register_base = 1000;
+
+RegisterSet variable_registers(TypeWord type) {
+    if (type.is_pointer())
+        return regs::saved_as_integer & regs::address;
+    if (type.is_floating())
+        return regs::saved_as_float;
+    return type.is_integral() ? regs::saved_as_integer & regs::extended : RegisterSet();
+}
+
+Register optimizer_choice(const Symbol& symbol, const Options& options) {
+    const RegisterSet possible =
+        regs::usable(options) & (symbol.stype.is_floating() ? regs::extended : regs::general);
+    for (const Register reg : possible) {
+        if (symbol.value == chosen_register_base + number_of(reg))
+            return reg;
+    }
+    throw DamagedInput();
+}
+
+} // namespace
+
+std::vector<std::optional<Register>> assign_arg_registers(std::span<const TypeWord> types) {
+    std::vector<std::optional<Register>> registers(types.size());
+    RegisterSet taken;
+    const auto hand_out = [&](std::span<const Register> supply, auto is_wanted) {
+        auto next = supply.begin();
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            next = std::find_if(next, supply.end(), [&](Register reg) { return !taken.has(reg); });
+            if (next != supply.end() && is_wanted(types[i])) {
+                registers[i] = *next;
+                taken |= *next;
+            }
+        }
+    };
+    hand_out(regs::float_arguments, [](TypeWord type) { return type.is_floating(); });
+    hand_out(regs::integer_arguments,
+             [](TypeWord type) { return type.is_integral() || type.is_derived(); });
+    return registers;
+}
+
+void assign_param_registers(std::span<Symbol* const> parameters) {
+    std::vector<Symbol*> wanting;
+    std::vector<TypeWord> types;
+    for (Symbol* parameter : parameters) {
+        if (parameter->sclass == StorageClass::C_REGPARM) {
+            wanting.push_back(parameter);
+            types.push_back(parameter->stype);
+        }
+    }
+    const auto registers = assign_arg_registers(types);
+    for (std::size_t i = 0; i < wanting.size(); ++i) {
+        if (registers[i])
+            wanting[i]->value = number_of(*registers[i]);
+        else
+            wanting[i]->sclass = StorageClass::C_ARG;
+    }
+}
+
+std::vector<SavedRegister> registers_to_save(RegisterSet used, bool is_interrupt,
+                                             const Options& options) {
+    std::vector<SavedRegister> saved;
+    used = used & regs::usable(options);
+    if (!is_interrupt) {
+        for (const Register reg : used& regs::save_on_entry)
+            saved.push_back({reg, regs::saved_as_integer.has(reg), regs::saved_as_float.has(reg)});
+        return saved;
+    }
+    saved.push_back({Register::ST, true, false});
+    for (const Register reg : options.big_model ? used | Register::DP : used)
+        saved.push_back({reg, true, is_extended(reg)});
+    return saved;
+}
+
+bool Variables::assign_register_variable(Symbol& symbol) {
+    Register reg;
+    if (symbol.value != 0) {
+        reg = optimizer_choice(symbol, options_);
+    } else {
+        const RegisterSet free =
+            (variable_registers(symbol.stype) & regs::usable(options_)) - bound_;
+        if (free.empty())
+            return false;
+        reg = free.first();
+        self_chosen_ |= reg;
+    }
+    bound_ |= reg;
+    emitter_.mark_used(reg);
+    symbol.value = number_of(reg);
+    return true;
+}
+
+void Variables::release_register_variable(const Symbol& symbol) {
+    bound_ -= symbol.reg();
+    self_chosen_ -= symbol.reg();
+}
+
+void Variables::begin_statement(const Node& root, std::optional<RegisterSet> live) {
+    RegisterSet locked = self_chosen_ | live.value_or(bound_) | root.needs.writes;
+    const bool assigns_variable = root.op == Op::ASG && is_register_variable(*root.left);
+    if (assigns_variable)
+        locked -= root.left->needs.reads - root.right->needs.writes;
+    // Code cannot do without these, whatever a damaged file says.
+    allocator_.begin_statement(locked - regs::runtime_changed - Register::IR0);
+
+    const Node& reader = assigns_variable ? *root.right : root;
+    being_read_ = reader.needs.reads - locked;
+    count_reads(reader, being_read_);
+}
+
+void Variables::count_reads(const Node& node, RegisterSet released) {
+    if (!node.needs.reads.intersects(released))
+        return;
+    if (is_register_variable(node)) {
+        Released& variable = released_[number_of(node.symbol->reg())];
+        if (variable.reads++ == 0)
+            variable.value =
+                allocator_.hold(Location::regval(node.symbol->reg(), node.ty.is_floating()));
+    }
+    for (const Node* operand : {node.left, node.right}) {
+        if (operand)
+            count_reads(*operand, released);
+    }
+}
+
+void Variables::end_statement() {
+    for (const Register reg : being_read_)
+        released_[number_of(reg)] = Released();
+}
+
+Value Variables::read(const Node& variable) {
+    Released& released = released_[number_of(variable.symbol->reg())];
+    if (released.reads == 0)
+        return allocator_.hold(Location::regval(variable.symbol->reg(), variable.ty.is_floating()));
+    Value value = allocator_.hold(*released.value);
+    if (--released.reads == 0)
+        released.value = Value();
+    return value;
+}
+
+} // namespace kavrin::codegen
