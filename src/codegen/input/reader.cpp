@@ -39,10 +39,11 @@ std::optional<ifile::CommentRecord> Reader::next_comment() {
     return {};
 }
 
-std::uint32_t Reader::read_live_registers() {
-    constexpr std::uint32_t all_registers = ~0U;
+std::optional<RegisterSet> Reader::read_live_registers() {
     const std::optional<ifile::LiveRegistersRecord> live = file_.next_live_registers();
-    return live ? live->low : all_registers;
+    if (!live)
+        return {};
+    return RegisterSet::from_bits(live->low);
 }
 
 Node* Reader::read_initial_value(Symbol& object) {

@@ -22,8 +22,8 @@ public:
     std::optional<ifile::CommentRecord> next_comment();
 
     Node* read_tree() { return build_tree(file_.next_node()); }
-    // Bit n: the variable in register n is still needed after the statement that was just read.
-    std::uint32_t read_live_registers();
+    // Those that are still needed after the statement that was just read, if the file tells.
+    std::optional<RegisterSet> read_live_registers();
 
     // The next tree of an initializer. At its end, null, and the object takes its final size.
     Node* read_initial_value(Symbol& object);
