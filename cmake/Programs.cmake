@@ -44,8 +44,8 @@ function(kavrin_grammar target grammar)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated/${target})
   add_custom_command(
     OUTPUT ${tables}
-    COMMAND ${BISON_EXECUTABLE} -Wno-conflicts-rr -Wno-other --skeleton=${skeleton} -o ${tables}
-            ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
+    COMMAND ${BISON_EXECUTABLE} -Wno-conflicts-sr -Wno-conflicts-rr -Wno-other
+            --skeleton=${skeleton} -o ${tables} ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
     DEPENDS ${grammar} ${skeleton}
     COMMENT "Making the parser tables of ${target}")
   target_sources(${target} PRIVATE ${tables})

@@ -1,0 +1,61 @@
+// Reports problems in the source, and counts those that are errors:
+//
+//     "filter.c", line 12: [F092] 'gain' undefined
+#pragma once
+
+#include "common/host/console.h"
+#include "front/base/messages.h"
+#include "front/base/options.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace kavrin::front {
+
+// Where the reading of the source has got to.
+struct SourcePosition {
+    std::string file;
+    std::uint32_t line = 0;
+    std::uint32_t file_changes = 1; // writers note the value at which they last named the file
+
+    void enter(std::string name, std::uint32_t at_line) {
+        file = std::move(name);
+        line = at_line;
+        ++file_changes;
+    }
+};
+
+// Ends the run in failure. The reason has been reported.
+struct Abort {};
+
+class Diagnostics {
+public:
+    Diagnostics(const Options& options, const SourcePosition& position, Console& console)
+        : options_(options), position_(position), console_(console) {}
+
+    // Throws Abort when this is one error too many.
+    template <class... Args>
+    void report(const Message<Args...>& message, std::type_identity_t<Args>... args) {
+        report_error(message.severity, message.number, format<Args...>(message.text, args...));
+    }
+
+    template <class... Args>
+    [[noreturn]] void abort(const Message<Args...>& message, std::type_identity_t<Args>... args) {
+        report(message, args...);
+        throw Abort();
+    }
+
+    int error_count() const { return error_count_; }
+
+private:
+    void report_error(Severity severity, int number, std::string_view text);
+
+    const Options& options_;
+    const SourcePosition& position_;
+    Console& console_;
+    int error_count_ = 0;
+};
+
+} // namespace kavrin::front

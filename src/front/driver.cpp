@@ -1,0 +1,141 @@
+#include "front/driver.h"
+
+#include "common/host/files.h"
+#include "common/host/path_names.h"
+#include "front/parse/parser.h"
+
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace kavrin::front {
+namespace {
+
+struct OutputKind {
+    std::size_t position; // among the file names on the command line
+    std::string_view extension;
+    std::string_view title;
+};
+
+constexpr OutputKind intermediate_file{1, "if", "I-file"};
+constexpr OutputKind preprocessed_file{2, "pp", ".pp file"};
+constexpr OutputKind prototype_file{3, "pro", "prototype file"};
+
+// Null where the file is not wanted, or could not be opened.
+struct Outputs {
+    std::unique_ptr<OutputFile> intermediate;
+    std::unique_ptr<OutputFile> preprocessed;
+    std::unique_ptr<OutputFile> prototypes;
+};
+
+std::string source_name(const Options& options, Console& console) {
+    if (!options.quiet || options.file_names.empty())
+        console.print("KAVRINM6x/7x ANSI C Compiler   Version 4.50\n%s", notice_line);
+    return add_extension(options.file_names.empty() ? console.prompt("\n   Source file [.c]: ")
+                                                    : options.file_names.front(),
+                         "c");
+}
+
+std::unique_ptr<OutputFile> open_output(const OutputKind& kind, Context& context) {
+    const std::string& source = context.position.file;
+    const std::vector<std::string>& names = context.options.file_names;
+    const std::string name = kind.position < names.size()
+                                 ? names[kind.position]
+                                 : replace_extension(source, kind.extension);
+    auto file = same_file(name, source) ? nullptr : OutputFile::create(name);
+    if (!file)
+        context.console.print(">> Cannot open %s '%s'\n", kind.title, name);
+    return file;
+}
+
+// Nothing when the one that the run is for cannot be opened. It can do without the others.
+std::optional<Outputs> open_outputs(Context& context) {
+    const Options& options = context.options;
+    Outputs outputs;
+    if (!options.preprocess_only &&
+        !(outputs.intermediate = open_output(intermediate_file, context)))
+        return std::nullopt;
+    if (options.write_pp)
+        outputs.preprocessed = open_output(preprocessed_file, context);
+    if (options.preprocess_only && !outputs.preprocessed)
+        return std::nullopt;
+    if (options.write_pro)
+        outputs.prototypes = open_output(prototype_file, context);
+    return outputs;
+}
+
+// False when the work was cut short.
+bool runs_to_end(Context& context, auto work) {
+    try {
+        try {
+            work();
+            return true;
+        } catch (const std::bad_alloc&) {
+            context.diagnostics.abort(msg::out_of_memory);
+        }
+    } catch (const Abort&) {
+        return false;
+    }
+}
+
+void preprocess(Context& context, std::string_view source, Outputs& outputs) {
+    Preprocessor preprocessor(context, source, outputs.preprocessed.get());
+    while (preprocessor.pp_next_token().code != Tok::END) {
+    }
+}
+
+void compile(Context& context, std::string_view source, Outputs& outputs, Arguments arguments,
+             std::optional<IfileWriter>& writer) {
+    Preprocessor preprocessor(context, source, outputs.preprocessed.get());
+    Sema sema(context, writer.emplace(context, *outputs.intermediate, arguments),
+              outputs.prototypes.get());
+    parse_translation_unit(preprocessor, sema);
+    sema.declarations.resolve_tentative_definitions();
+}
+
+bool close_output(OutputFile* file, const OutputKind& kind, Console& console) {
+    if (!file || file->commit())
+        return true;
+    console.print(">> %s write error\n", kind.title);
+    return false;
+}
+
+// The two text files are kept in spite of errors, to help in finding them. So is the intermediate
+// file when it is being traced.
+bool close_outputs(Outputs& outputs, bool is_sound, Context& context) {
+    bool closed = close_output(outputs.preprocessed.get(), preprocessed_file, context.console);
+    closed &= close_output(outputs.prototypes.get(), prototype_file, context.console);
+    if ((is_sound && closed) || context.options.trace_ifile)
+        closed &= close_output(outputs.intermediate.get(), intermediate_file, context.console);
+    return closed;
+}
+
+} // namespace
+
+int run(Arguments arguments, Console& console) {
+    const Options options = process_command_line(arguments, console);
+    Context context(options, console);
+    context.position.file = source_name(options, console);
+    const std::optional<std::string> source = read_file(context.position.file);
+    if (!source) {
+        console.print(">> Cannot open source file '%s'\n", context.position.file);
+        return exit_failure;
+    }
+    std::optional<Outputs> outputs = open_outputs(context);
+    if (!outputs)
+        return exit_failure;
+
+    std::optional<IfileWriter> writer; // outlives an abort, so that a traced file gets its end
+    bool is_sound = runs_to_end(context, [&] {
+        if (options.preprocess_only)
+            preprocess(context, *source, *outputs);
+        else
+            compile(context, *source, *outputs, arguments, writer);
+    });
+    if (options.memory_stats)
+        context.memory.print(console);
+    is_sound &= (!writer || writer->finish()) && context.diagnostics.error_count() == 0;
+    return close_outputs(*outputs, is_sound, context) && is_sound ? exit_success : exit_failure;
+}
+
+} // namespace kavrin::front

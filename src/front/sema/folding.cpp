@@ -1,0 +1,148 @@
+#include "front/sema/folding.h"
+
+#include "common/target/arithmetic.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace kavrin::front {
+namespace {
+
+using enum ifile::Op;
+
+std::int64_t as_number(std::int32_t bits, bool is_unsigned) {
+    return is_unsigned ? std::int64_t{static_cast<std::uint32_t>(bits)} : bits;
+}
+
+// Nothing when the text is beyond the range of a double.
+std::optional<double> read_floating(const Node* node) {
+    errno = 0;
+    const double value = std::strtod(node->text->c_str(), nullptr);
+    return errno == ERANGE ? std::nullopt : std::optional(value);
+}
+
+// The operators that mean the same for integers and for floating values. A unary one ignores `b`.
+template <class Number>
+std::optional<Number> apply_common(Op op, Number a, Number b) {
+    switch (op) {
+    case UMINUS: return -a;
+    case PLUS: return a + b;
+    case MINUS: return a - b;
+    case DIV: return b == 0 ? 0 : a / b;
+    case COMMAOP: return b;
+    case EXCLAIM: return a == 0;
+    case ANDAND: return a != 0 && b != 0;
+    case OROR: return a != 0 || b != 0;
+    case EQ: return a == b;
+    case NEQ: return a != b;
+    case LE:
+    case ULE: return a <= b;
+    case LT:
+    case ULT: return a < b;
+    case GE:
+    case UGE: return a >= b;
+    case GT:
+    case UGT: return a > b;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> apply_integer(Op op, const Node& left, const Node& right) {
+    const bool is_unsigned = left.type.is_unsigned() || (right.type.is_unsigned() && op != SRL);
+    const std::int64_t a = as_number(left.value, is_unsigned);
+    const std::int64_t b = as_number(right.value, is_unsigned);
+    const auto shift_count = static_cast<std::uint16_t>(right.value);
+    switch (op) {
+    case NOTB: return ~a;
+    case MULT: return target::multiply(left.value, right.value);
+    case MOD: return b == 0 ? 0 : a % b;
+    case ANDB: return a & b;
+    case ORB: return a | b;
+    case XORB: return a ^ b;
+    case SLL: return target::shift_left(left.value, shift_count);
+    case SRL:
+        return is_unsigned ? target::shift_right_logical(left.value, shift_count)
+                           : target::shift_right_arithmetic(left.value, shift_count);
+    default: return apply_common(op, a, b);
+    }
+}
+
+// constant ? a : b  ->  a or b
+Node* fold_conditional(Node* node) {
+    const Node* condition = node->left;
+    const auto value = condition->op == ICON ? condition->value : read_floating(condition);
+    if (!value)
+        return node;
+    Node* chosen = *value != 0 ? node->right->left : node->right->right;
+    chosen->retype(node->type);
+    chosen->is_cast |= chosen->op == SCON; // no longer an array, for sizeof
+    return chosen;
+}
+
+} // namespace
+
+std::int32_t convert_constant(std::int32_t value, const Type& type) {
+    const std::uint32_t width = type.field_width.value_or(target::word_bits);
+    if (type.is_unsigned() || width == 0)
+        return target::wrap(value & target::low_mask(width));
+    return target::sign_extend(value, width);
+}
+
+Node* Folder::fold_expression(Node* node) {
+    const Node* left = node->left;
+    const Node* right = node->right ? node->right : left;
+    if (left->op != ICON && left->op != FCON)
+        return node;
+    if (node->op == QUEST)
+        return fold_conditional(node);
+    if (left->op != right->op)
+        return node;
+
+    if (left->op == FCON)
+        fold_floating(node);
+    else if (const auto result = apply_integer(node->op, *left, *right))
+        node->become_integer(target::wrap(*result));
+    return node;
+}
+
+void Folder::fold_floating(Node* node) {
+    const auto x = read_floating(node->left);
+    const auto y = node->right ? read_floating(node->right) : x;
+    if (!x || !y)
+        return;
+    const auto result = node->op == MULT ? *x * *y : apply_common(node->op, *x, *y);
+    if (!result || !std::isfinite(*result))
+        return;
+    if (node->type.is_floating())
+        become_floating(node, *result);
+    else
+        node->become_integer(*result != 0);
+}
+
+void Folder::become_floating(Node* node, double value) {
+    node->op = FCON;
+    node->left = node->right = nullptr;
+    node->text = nodes_.make_text(format("%.14e", value == 0 ? 0.0 : value));
+}
+
+void Folder::integer_to_floating_constant(Node* node) {
+    become_floating(node, static_cast<double>(as_number(node->value, node->type.is_unsigned())));
+}
+
+void Folder::floating_to_integer_constant(Node* node, const Type& target) {
+    const int width = std::max<int>(target.field_width.value_or(target::word_bits), 1);
+    const double limit = std::ldexp(1, target.is_unsigned() ? width : width - 1);
+    const double smallest = target.is_unsigned() ? 0 : -limit;
+    const double largest = limit - 1;
+
+    const double value = std::strtod(node->text->c_str(), nullptr);
+    if (value > largest || std::trunc(value) < smallest)
+        diagnostics_.report(msg::floating_overflow);
+    const auto whole = static_cast<std::int64_t>(std::clamp(value, smallest, largest));
+    node->become_integer(target::wrap(whole));
+}
+
+} // namespace kavrin::front

@@ -1,0 +1,31 @@
+// Computes operators over constants while the tree is built. Integers wrap in 32 bits. A floating
+// constant is a text, which is read as a double and printed back with 15 digits.
+#pragma once
+
+#include "front/model/node.h"
+
+namespace kavrin::front {
+
+// `value` as an integral type holds it, which matters only for a bit field.
+std::int32_t convert_constant(std::int32_t value, const Type& type);
+
+class Folder {
+public:
+    Folder(Diagnostics& diagnostics, NodePool& nodes) : diagnostics_(diagnostics), nodes_(nodes) {}
+
+    // The constant that `node` comes to, the operand that it selects, or else `node`.
+    Node* fold_expression(Node* node);
+
+    // These change the value of the constant; its type is left to the caller.
+    void integer_to_floating_constant(Node* node);
+    void floating_to_integer_constant(Node* node, const Type& target);
+
+private:
+    void fold_floating(Node* node);
+    void become_floating(Node* node, double value);
+
+    Diagnostics& diagnostics_;
+    NodePool& nodes_;
+};
+
+} // namespace kavrin::front
