@@ -3,6 +3,7 @@
 #include "link/layout/padding.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace kavrin::link {
@@ -51,16 +52,26 @@ Address AreaMap::end_of_free_run(Pieces::const_iterator piece) const {
     return end;
 }
 
-std::optional<Address> AreaMap::find_fit(const AllocationRecord& record) {
-    const Address size = record.owner->size;
+// The address of the first free piece from `from` on that suits `size` words, or the area's end.
+Address AreaMap::first_suitable(const AllocationRecord& record, Address size, Address from) {
     Address& searched = searched_up_to_[{size, record.alignment, record.blocking}];
-    for (auto piece = free_.lower_bound(searched); piece != free_.end(); ++piece) {
-        searched = piece->first;
+    for (auto piece = free_.lower_bound(std::max(searched, from)); piece != free_.end(); ++piece) {
         const Address start = padded_start(piece->first, size, record.alignment, record.blocking);
         if (start + size <= (record.names_memory() ? end_of_free_run(piece) : piece->second.end))
-            return start;
+            return searched = piece->first;
     }
-    return std::nullopt;
+    return searched = end_;
+}
+
+// A first search, for the size rounded down to a power of 2, lets sections of many different sizes
+// share what is known about the small gaps.
+std::optional<Address> AreaMap::find_fit(const AllocationRecord& record) {
+    const Address size = record.owner->size;
+    const Address earliest = first_suitable(record, std::bit_floor(size), 0);
+    const Address piece = first_suitable(record, size, earliest);
+    if (piece == end_)
+        return std::nullopt;
+    return padded_start(piece, size, record.alignment, record.blocking);
 }
 
 namespace {

@@ -44,6 +44,7 @@ private:
     using Shape = std::tuple<Address, std::uint32_t, std::uint32_t>; // size, alignment, blocking
 
     Address end_of_free_run(Pieces::const_iterator piece) const;
+    Address first_suitable(const AllocationRecord& record, Address size, Address from);
 
     const MemoryArea* area_;
     Address end_;

@@ -15,6 +15,9 @@ const lr::Tables tables
 
 constexpr std::size_t parser_stack_depth = 150;
 
+// A copy section is a dummy as far as memory goes.
+constexpr SectionFlags copy_type{STYP_COPY, STYP_DSECT};
+
 // The value of a grammar symbol.
 struct Value : Token {
     const ExprNode* node = nullptr;
@@ -91,8 +94,8 @@ const CommandParser::RuleAction CommandParser::rule_actions[] = {
     {"mem_fill :",          ACTION { p.memory_.set_memory_fill(v[2].number); }},
     {"attr_id :",           ACTION { p.memory_.set_memory_attributes(v[1].name); }},
 
-    {"group_prefix : GROUP", ACTION { p.sections_.begin_output_section("GROUP", SectionKind::group); }},
-    {"group_prefix : UNION", ACTION { p.sections_.begin_output_section("UNION", SectionKind::overlay); }},
+    {"group_prefix : GROUP", ACTION { p.sections_.begin_group(SectionKind::group); }},
+    {"group_prefix : UNION", ACTION { p.sections_.begin_group(SectionKind::overlay); }},
     {"scn_prefix :",        ACTION { p.sections_.begin_output_section(v[0].name); }},
     {"groupspc :",          ACTION { p.sections_.end_output_section(); }},
     {"scnspc : scn_prefix", ACTION { p.sections_.end_output_section(); }},
@@ -106,7 +109,7 @@ const CommandParser::RuleAction CommandParser::rule_actions[] = {
     {"blocking :",          ACTION { p.sections_.set_blocking(v[2].number); }},
     {"page :",              ACTION { p.sections_.set_page(v[2].number); }},
     {"stype : DSECT",       ACTION { p.sections_.set_section_type_flags(STYP_DSECT); }},
-    {"stype : COPY",        ACTION { p.sections_.set_section_type_flags({STYP_COPY, STYP_DSECT}); }},
+    {"stype : COPY",        ACTION { p.sections_.set_section_type_flags(copy_type); }},
     {"stype : NOLOAD",      ACTION { p.sections_.set_section_type_flags(STYP_NOLOAD); }},
     {"fill :",              ACTION { p.sections_.set_section_fill(v[2].number); }},
     {"opt_fill : EQ",       ACTION { p.sections_.set_section_fill(v[1].number); }},

@@ -97,10 +97,13 @@ void SectionsDirective::make_current(OutputSection* section) {
     record_ = section ? &section->load : nullptr;
 }
 
-void SectionsDirective::begin_output_section(std::string_view name, SectionKind kind) {
-    make_current(&sections_.create(significant_part(name), kind));
-    if (kind != SectionKind::plain)
-        group_ = section_;
+void SectionsDirective::begin_output_section(std::string_view name) {
+    make_current(&sections_.create(significant_part(name)));
+}
+
+void SectionsDirective::begin_group(SectionKind kind) {
+    group_ = &sections_.create(kind == SectionKind::group ? "GROUP" : "UNION", kind);
+    make_current(group_);
 }
 
 void SectionsDirective::end_output_section() {

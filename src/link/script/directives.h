@@ -38,7 +38,8 @@ public:
     SectionsDirective(Link& link, const Position& position)
         : sections_(link.sections), report_(link.report), position_(position) {}
 
-    void begin_output_section(std::string_view name, SectionKind kind = SectionKind::plain);
+    void begin_output_section(std::string_view name);
+    void begin_group(SectionKind kind);
     void end_output_section();
     void abandon_output_section();
 

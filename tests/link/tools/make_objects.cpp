@@ -62,7 +62,9 @@ struct Object {
     std::uint32_t symbol_index(std::string_view name) const {
         if (name == "-" || is_digit(name[0]))
             return name == "-" ? 0xFFFF : number(name);
-        const auto is_it = [&](const Words& entry) { return entry[1] == name; };
+        const auto is_it = [&](const Words& entry) {
+            return entry[0] == "symbol" && entry[1] == name;
+        };
         return std::find_if(entries.begin(), entries.end(), is_it) - entries.begin();
     }
 };
