@@ -34,6 +34,7 @@ std::vector<std::string> FileArguments::take_rest() {
     std::sort(positions.begin(), positions.end());
 
     std::vector<std::string> rest;
+    rest.reserve(positions.size());
     for (const std::size_t position : positions)
         rest.push_back(files_[position]);
     return rest;

@@ -79,6 +79,7 @@ namespace {
 // After an overlap the scan starts afresh behind the dropped area.
 void drop_overlapping_areas(std::vector<MemoryArea>& areas, Reporter& report) {
     std::vector<MemoryArea*> by_page;
+    by_page.reserve(areas.size());
     for (MemoryArea& area : areas)
         by_page.push_back(&area);
     std::stable_sort(by_page.begin(), by_page.end(),
