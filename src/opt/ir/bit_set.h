@@ -58,6 +58,12 @@ public:
     bool empty() const {
         return std::all_of(words_.begin(), words_.end(), [](Word word) { return word == 0; });
     }
+    int count() const {
+        int members = 0;
+        for (const Word word : words_)
+            members += std::popcount(word);
+        return members;
+    }
     bool intersects(const BitSet& other) const {
         for (std::size_t i = 0; i < words_.size(); ++i)
             if (words_[i] & other.words_[i])

@@ -2,10 +2,12 @@
 // until a pass changes nothing.
 #include "opt/redundancy/dataflow.h"
 
+#include "opt/ir/tree_query.h"
 #include "opt/redundancy/preheaders.h"
 #include "opt/trace/expr_printer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavrin::opt {
 namespace {
@@ -128,13 +130,20 @@ void dump_dataflow(Function& fn, const Dataflow& flow) {
     }
 }
 
-Dataflow describe_blocks(Function& fn) {
-    Triples triples = number_triples(fn);
-    const AddressesTaken addresses = mark_address_taken(fn, Followed::offsets);
-    TripleClasses classes = classify_triples(triples);
-    AliasSets aliases(fn, triples);
-    BlockTable<BlockSets> blocks = build_local_sets(fn, triples, aliases, addresses);
-    return {std::move(triples), std::move(classes), std::move(aliases), std::move(blocks)};
+// Each step of an induction variable brings one for every temporary that follows it. Thousands of
+// both would make millions.
+bool reduction_explodes(const Function& fn, const Dataflow& flow) {
+    constexpr std::int64_t max_added_steps = 50'000;
+    std::int64_t added_steps = 0;
+    for (const Block* block : fn.cfg) {
+        const BlockSets& sets = flow.blocks[block];
+        const int followers = (sets.candsr & sets.pavout).count();
+        for (const Stmt& stmt : block->stmts)
+            for_each_node(stmt.tree, [&](const Node* node) {
+                added_steps += sets.is_iv_step(node) ? followers : 0;
+            });
+    }
+    return added_steps > max_added_steps;
 }
 
 } // namespace
@@ -145,8 +154,16 @@ Dataflow annotate_cfg(Function& fn) {
     insert_preheaders(fn);
     drop_stale_guards(fn);
 
-    Dataflow flow = describe_blocks(fn);
+    const Triples triples = number_triples(fn);
+    const AddressesTaken addresses = mark_address_taken(fn, Followed::offsets);
+    const AliasSets aliases(fn, triples);
+    Dataflow flow{triples, classify_triples(triples), aliases,
+                  build_local_sets(fn, triples, aliases, addresses, Reduction::on)};
     solve_pavail(fn, flow);
+    if (reduction_explodes(fn, flow)) {
+        flow.blocks = build_local_sets(fn, triples, aliases, addresses, Reduction::off);
+        solve_pavail(fn, flow);
+    }
     preload_loop_constants(fn, flow);
     solve_avail(fn, flow);
     solve_antic(fn, flow);

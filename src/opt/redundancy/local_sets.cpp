@@ -259,7 +259,8 @@ TripleClasses classify_triples(const Triples& triples) {
 }
 
 BlockTable<BlockSets> build_local_sets(const Function& fn, const Triples& triples,
-                                       const AliasSets& aliases, const AddressesTaken& addresses) {
+                                       const AliasSets& aliases, const AddressesTaken& addresses,
+                                       Reduction reduction) {
     const Dependences dependences = find_dependences(triples);
     BlockTable<BlockSets> table(fn.cfg);
     for (const Block* block : fn.cfg) {
@@ -272,7 +273,8 @@ BlockTable<BlockSets> build_local_sets(const Function& fn, const Triples& triple
         scan.scan_avloc(*block);
         if (!sets.altered.empty())
             close_upwards(sets.altered, dependences);
-        find_reduction_candidates(triples, sets);
+        if (reduction == Reduction::on)
+            find_reduction_candidates(triples, sets);
     }
     return table;
 }

@@ -15,7 +15,10 @@ struct TripleClasses {
 
 TripleClasses classify_triples(const Triples& triples);
 
+enum class Reduction : std::uint8_t { on, off };
+
 BlockTable<BlockSets> build_local_sets(const Function& fn, const Triples& triples,
-                                       const AliasSets& aliases, const AddressesTaken& addresses);
+                                       const AliasSets& aliases, const AddressesTaken& addresses,
+                                       Reduction reduction);
 
 } // namespace kavrin::opt
