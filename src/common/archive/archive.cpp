@@ -43,7 +43,7 @@ std::optional<std::int64_t> read_number(std::string_view header, Field field) {
 
 } // namespace
 
-std::optional<Member> Reader::next() {
+std::optional<Member> Reader::next_without_attributes() {
     if (offset_ > file_.size() || file_.size() - offset_ < header_size)
         return std::nullopt;
     const std::string_view header = file_.substr(offset_, header_size);
@@ -58,15 +58,24 @@ std::optional<Member> Reader::next() {
     if (static_cast<std::size_t>(size) > rest.size())
         throw Damaged{{}, Damaged::Fault::truncated, name};
 
-    const auto number = [&](Field field) {
-        if (const std::optional<std::int64_t> value = read_number(header, field))
-            return *value;
-        throw Damaged{{}, Damaged::Fault::field, name};
-    };
-    const Member member{name,           number(ar_date), number(ar_uid),
-                        number(ar_gid), number(ar_mode), rest.substr(0, size),
-                        offset_};
+    const Member member{.name = name, .data = rest.substr(0, size), .offset = offset_};
     offset_ += header_size + size + size % 2;
+    return member;
+}
+
+std::optional<Member> Reader::next() {
+    std::optional<Member> member = next_without_attributes();
+    if (!member)
+        return member;
+    const auto number = [&](Field field) {
+        if (const auto value = read_number(file_.substr(member->offset), field))
+            return *value;
+        throw Damaged{{}, Damaged::Fault::field, member->name};
+    };
+    member->date = number(ar_date);
+    member->uid = number(ar_uid);
+    member->gid = number(ar_gid);
+    member->mode = number(ar_mode);
     return member;
 }
 

@@ -60,6 +60,8 @@ public:
 
     // Nothing when less than a header is left.
     std::optional<Member> next();
+    // The same, but the date, the owners and the mode are not looked at.
+    std::optional<Member> next_without_attributes();
 
 private:
     std::string_view file_;
