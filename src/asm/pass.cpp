@@ -78,6 +78,10 @@ Operation Pass::find_operation(std::string_view name) {
     return assembly.operations.find(name);
 }
 
+Operation Pass::current_operation() {
+    return scanner.at(TokenKind::identifier) ? find_operation(scanner.token().text) : Operation{};
+}
+
 SourceLine Pass::current_line() const {
     SourceLine line = statement.line;
     line.substituted = scanner.line();

@@ -62,6 +62,8 @@ struct Pass {
     void end_expansion();
 
     Operation find_operation(std::string_view name);
+    // The one that the current token names.
+    Operation current_operation();
 
     // The statement with the substitutions made so far.
     SourceLine current_line() const;
@@ -93,6 +95,7 @@ struct Pass {
     Statement statement;
     std::optional<OpenPair> open_pair;
     bool instruction_seen = false;
+    bool copy_stack_overflowed = false;
     bool ended = false; // by .end
     unsigned error_count = 0;
     unsigned warning_count = 0;

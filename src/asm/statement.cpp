@@ -31,9 +31,7 @@ void process_operation(Pass& pass) {
     if (pass.scanner.at_end())
         return define_statement_label(pass);
 
-    const Operation operation = pass.scanner.at(TokenKind::identifier)
-                                    ? pass.find_operation(pass.scanner.token().text)
-                                    : Operation{};
+    const Operation operation = pass.current_operation();
     if (operation.mnemonic)
         process_instruction(pass, *operation.mnemonic);
     else if (operation.directive)

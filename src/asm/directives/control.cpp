@@ -13,8 +13,10 @@ bool open_copy_file(Pass& pass) {
     Scanner& scanner = pass.scanner;
     if (pass.input.in_macro() || pass.blocks.running_loops() > 0)
         return scanner.fail(Message::copy_in_macro_or_loop);
-    if (pass.input.copy_depth() == max_copy_depth)
+    if (pass.input.copy_depth() == max_copy_depth) {
+        pass.copy_stack_overflowed = true;
         return scanner.fail(Message::too_many_copy_files);
+    }
 
     std::optional<std::string> name = scanner.scan_file_name();
     if (!name)
@@ -23,6 +25,9 @@ bool open_copy_file(Pass& pass) {
         pass.assembly.files.open_include_file(*name, pass.input.file(), SourceFiles::Mode::text);
     if (!file)
         return scanner.fail(Message::cannot_open_copy_file);
+    // A file that copies itself n times would otherwise be read n^10 times.
+    if (pass.copy_stack_overflowed && pass.input.is_reading(*file))
+        return scanner.fail(Message::too_many_copy_files);
 
     define_statement_label(pass);
     pass.list_statement();

@@ -93,8 +93,9 @@ Entry& store_symbol_description(Pass& pass, Description& description) {
     Entry& entry = description.entry;
     Symbol* symbol = described_symbol(pass, description);
     const bool only_declares = !symbol && is_external(entry.n_sclass);
+    if (pass.options.fold_case && (symbol || only_declares))
+        entry.n_name = description.name = to_upper(description.name);
     if (symbol) {
-        entry.n_name = symbol->name;
         symbol->has_entry = true;
         if (symbol->value.section)
             entry.n_scnum = symbol->value.section->number;

@@ -11,7 +11,7 @@ constexpr std::string_view member_extension = ".ASM";
 
 void enter_members(std::string_view library, MacroTable& macros) {
     archive::Reader reader(library);
-    while (const std::optional<archive::Member> member = reader.next()) {
+    while (const std::optional<archive::Member> member = reader.next_without_attributes()) {
         const std::string name = to_upper(member->name);
         if (name.size() > member_extension.size() && name.ends_with(member_extension))
             macros.enter_library_member(name.substr(0, name.size() - member_extension.size()),
@@ -19,43 +19,53 @@ void enter_members(std::string_view library, MacroTable& macros) {
     }
 }
 
-// Reads the lines of a member, about which there is nothing to report.
+// Reads the lines of a member. Nothing in them is reported until they are assembled.
 class MemberReader {
 public:
     explicit MemberReader(std::string_view member)
         : text_(normalize_line_ends(std::string(member))), unread_(text_) {}
 
+    // Only comments may stand before it. Returns its parameter list.
+    std::optional<std::string_view> find_definition_line(std::string_view name) {
+        do {
+            if (!read_member_line())
+                return std::nullopt;
+            scanner_.next();
+        } while (scanner_.at_end() || line().starts_with('*'));
+
+        if (!scanner_.at(TokenKind::identifier) || !scanner_.token_is_in_column_one() ||
+            !equals_ignoring_case(scanner_.token().text, name))
+            return std::nullopt;
+        scanner_.skip_char(':');
+        scanner_.next();
+        if (!scanner_.at(TokenKind::identifier) || !is_macro_directive(scanner_.token().text))
+            return std::nullopt;
+        return scanner_.rest();
+    }
+
+    bool read_body_line() {
+        while (read_member_line())
+            if (!DefinitionText::is_dropped(line()))
+                return true;
+        return false;
+    }
+
+    std::string_view line() const { return scanner_.line(); }
+    std::string_view operation() { return scanner_.read_opcode_field(); }
+
+private:
     bool read_member_line() {
         if (unread_.empty())
             return false;
-        scanner.start(take_line(unread_).substr(0, max_line_length), 0);
+        scanner_.start(take_line(unread_).substr(0, max_line_length), 0);
         return true;
     }
 
-    // Only comments may stand before it. Leaves the scanner before the parameters.
-    bool find_definition_line(std::string_view name) {
-        do {
-            if (!read_member_line())
-                return false;
-            scanner.next();
-        } while (scanner.at_end() || scanner.line().starts_with('*'));
-
-        if (!scanner.at(TokenKind::identifier) || !scanner.token_is_in_column_one() ||
-            !equals_ignoring_case(scanner.token().text, name))
-            return false;
-        scanner.skip_char(':');
-        scanner.next();
-        return scanner.at(TokenKind::identifier) && is_macro_directive(scanner.token().text);
-    }
-
-private:
     std::string text_;
     std::string_view unread_;
     Diagnostics ignored_;
     SubstitutionTable no_substitutions_{LetterCase::significant};
-
-public:
-    Scanner scanner{ignored_, no_substitutions_};
+    Scanner scanner_{ignored_, no_substitutions_};
 };
 
 } // namespace
@@ -80,21 +90,19 @@ void mlib_directive(Pass& pass) {
 
 bool load_library_macro(Pass& pass, const Macro& macro) {
     MemberReader member(macro.library_member);
-    Scanner& scanner = member.scanner;
-    if (!member.find_definition_line(macro.name))
+    const std::optional<std::string_view> parameters = member.find_definition_line(macro.name);
+    if (!parameters)
         return pass.scanner.fail(Message::bad_library_format);
 
-    DefinitionText definition(macro.name, scanner.rest());
-    while (!definition.is_complete() && member.read_member_line())
-        if (!DefinitionText::is_dropped(scanner.line()))
-            definition.add_line(scanner.line(), scanner.read_opcode_field());
+    DefinitionText definition(macro.name, *parameters);
+    while (!definition.is_complete() && member.read_body_line())
+        definition.add_line(member.line(), member.operation());
     if (!definition.is_complete())
         return pass.scanner.fail(Message::missing_endm);
 
     pass.macros.define(macro.name, definition.take());
-    while (member.read_member_line())
-        if (!DefinitionText::is_dropped(scanner.line()))
-            pass.macros.copy_to_macro_file(format("%s\n", scanner.line()));
+    while (member.read_body_line())
+        pass.macros.copy_to_macro_file(format("%s\n", member.line()));
     return true;
 }
 

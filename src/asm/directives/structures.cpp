@@ -18,10 +18,9 @@ constexpr std::uint32_t characters_per_word = 4;
 
 // Defines the statement's label, unless the name is taken. Null if so.
 Symbol* define_offset(Pass& pass, std::uint32_t offset) {
-    const bool is_new = !pass.symbols.find(pass.statement.label);
     Symbol& symbol = pass.symbols.enter(pass.statement.label, Use::definition);
     if (!pass.is_final()) {
-        if (!is_new)
+        if (!symbol.is_undefined())
             return nullptr;
         symbol.kind = SymbolKind::defined;
         symbol.value = Value::of(offset);
@@ -67,9 +66,7 @@ public:
 private:
     // False at the end of the structure.
     bool read_statement() {
-        const Operation operation = pass_.scanner.at(TokenKind::identifier)
-                                        ? pass_.find_operation(pass_.scanner.token().text)
-                                        : Operation{};
+        const Operation operation = pass_.current_operation();
         switch (operation.role()) {
         case Role::endstruct: end_structure(); return false;
         case Role::even: close_partial_word(); break;

@@ -144,7 +144,8 @@ Evaluator::Result Evaluator::primary() {
 Evaluator::Result Evaluator::parenthesized() {
     scanner_.next();
     const Result inner = binary(Precedence::relational);
-    scanner_.expect(TokenKind::close_paren, Message::close_paren_missing);
+    if (inner)
+        scanner_.expect(TokenKind::close_paren, Message::close_paren_missing);
     return inner;
 }
 

@@ -43,7 +43,7 @@ private:
     std::optional<std::string> take_form(std::string_view& text) {
         const std::string_view name = leading_run(text, is_name_char);
         const SubstitutionTable::Text* symbol = substitutions_.find(name);
-        if (!symbol || !is_name_start(name.front()))
+        if (!symbol)
             return std::nullopt;
         text.remove_prefix(name.size());
 
@@ -83,8 +83,8 @@ private:
         scanner.next();
         const Value start = evaluator.evaluate();
         const Value length = scanner.accept(TokenKind::comma) ? evaluator.evaluate() : Value::of(1);
-        if (!scanner.at_end() || !start.is_absolute() || !start.defined || !length.is_absolute() ||
-            !length.defined)
+        const auto is_known = [](const Value& v) { return v.is_absolute() && v.defined; };
+        if (diagnostics.has_message() || !scanner.at_end() || !is_known(start) || !is_known(length))
             return std::nullopt;
 
         if (start.number() < 1 || start.number() > std::ssize(value) || length.number() < 1)

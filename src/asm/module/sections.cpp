@@ -3,6 +3,8 @@
 #include "common/host/format.h"
 #include "common/target/arithmetic.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace kavrin::assembler {
@@ -68,7 +70,7 @@ void Sections::emit_words(std::uint32_t word, std::uint32_t count) {
     current_->location += count;
     if (emitting_) {
         check_size(current_->words.size() + count, max_section_words);
-        current_->words.insert(current_->words.end(), count, word);
+        std::fill_n(std::back_inserter(current_->words), count, word);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/host/text.h"
 
+#include <algorithm>
+
 namespace kavrin::assembler {
 
 InputStack::InputStack(const SourceFile& source, std::string name) {
@@ -17,6 +19,11 @@ std::string_view InputStack::take_line() {
 void InputStack::rewind(const Mark& mark) {
     inputs_.back().unread = mark.unread;
     files_.back().position.line = mark.line;
+}
+
+bool InputStack::is_reading(const SourceFile& source) const {
+    return std::ranges::any_of(
+        files_, [&](const OpenFile& open) { return open.source->contents == source.contents; });
 }
 
 void InputStack::push_copy_file(const SourceFile& source, std::string name) {

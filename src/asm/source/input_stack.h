@@ -44,6 +44,8 @@ public:
     void set_file_listed(bool listed) { files_.back().listed = listed; }
 
     std::size_t copy_depth() const { return files_.size() - 1; }
+    // Goes by the text, as one file has many names.
+    bool is_reading(const SourceFile& source) const;
     void push_copy_file(const SourceFile& source, std::string name);
     void pop_copy_file();
 

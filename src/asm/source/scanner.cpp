@@ -38,8 +38,8 @@ constexpr bool begins_name(char c) {
     return is_name_start(c) || c == '.';
 }
 
-constexpr bool ends_word(char c) {
-    return is_space(c) || c == comment_start;
+constexpr bool is_word_char(char c) {
+    return !is_space(c) && c != comment_start;
 }
 
 // A blank beyond the end.
@@ -122,7 +122,7 @@ std::optional<std::string> Scanner::scan_file_name() {
             name = token_.text;
             break;
         }
-        name = leading_run(text, [](char c) { return !ends_word(c); });
+        name = leading_run(text, is_word_char);
         skip(name.size());
     } while (substitute(name));
 
@@ -136,8 +136,9 @@ std::optional<std::string> Scanner::scan_file_name() {
 std::string_view Scanner::read_opcode_field() {
     if (line_.starts_with('*'))
         return {};
-    skip(leading_run(line_, [](char c) { return !ends_word(c) && c != ':'; }).size());
-    skip_char(':');
+    // One colon ends a label; more belong to a forced substitution in it.
+    const std::string_view label = leading_run(line_, is_word_char);
+    skip(std::ranges::count(label, ':') == 1 ? label.find(':') + 1 : label.size());
     const std::string_view text = begin_token();
     if (!begins_name(char_at(text, 0)))
         return {};
@@ -234,7 +235,7 @@ void Scanner::scan_float_text(std::string_view text, std::size_t point) {
         const char sign = char_at(text, ++length);
         length = skip_digits(text, length + (sign == '+' || sign == '-'));
     }
-    if (const char following = char_at(text, length); !ends_word(following) && following != ',')
+    if (const char following = char_at(text, length); is_word_char(following) && following != ',')
         report(Message::syntax_error);
     skip(length);
     token_.kind = TokenKind::floating;
