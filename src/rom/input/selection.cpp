@@ -33,7 +33,10 @@ public:
         else
             for (const coff::SectionHeader& section : executable_.sections)
                 consider(section, settings_.boot_all);
-        std::ranges::stable_sort(selection_.entries, {}, &SectionEntry::start);
+        // In a boot table the initial values come last.
+        std::ranges::stable_sort(selection_.entries, {}, [](const SectionEntry& entry) {
+            return std::pair(entry.start, entry.is_boot && entry.is_ram_cinit);
+        });
         selection_.output_order = settings_.output_order.value_or(default_order());
         return std::move(selection_);
     }
