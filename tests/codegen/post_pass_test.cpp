@@ -87,7 +87,7 @@ TEST_F(PostPass, LoopBranchSuitsItsCounter) {
     EXPECT_EQ(code(), "L1:; DB AR4,L1; SUBI 1,R4; BGE L1; SUBI 1,BK; CMPI 0,BK; BGE L1");
 }
 
-TEST_F(PostPass, CountDownStaysBehindAConditionalLoad) {
+TEST_F(PostPass, CountDownStaysBehindWhatReadsTheFlags) {
     labels.define_label(L1);
     op(CMPI, 5, R1);
     op(LDIU, 0, R0);
@@ -95,6 +95,10 @@ TEST_F(PostPass, CountDownStaysBehindAConditionalLoad) {
     op(PUSH, 0, R0);
     labels.write_loop_branch(R4, L1);
     EXPECT_EQ(code(), "L1:; CMPI 5,R1; LDIU 0,R0; LDILT 1,R0; PUSH R0; SUBI 1,R4; BGE L1");
+    op(SUBB, 0, R0);
+    op(PUSH, 0, R0);
+    labels.write_loop_branch(R4, L1);
+    EXPECT_EQ(code(), "SUBB 0,R0; PUSH R0; SUBI 1,R4; BGE L1");
 }
 
 TEST_F(PostPass, BranchesAreInvertedThreadedAndDropped) {

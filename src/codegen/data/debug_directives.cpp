@@ -44,7 +44,6 @@ void DebugDirectives::write_sym_directive(const Symbol& symbol) {
         return;
     switch (symbol.sclass) {
     case C_EXT:
-    case C_EXTREF:
     case C_STAT:
     case C_LABEL: write_paragraph(describe(".sym", symbol)); break;
     case C_AUTO:
@@ -71,8 +70,8 @@ void DebugDirectives::write_sym_directive(const Symbol& symbol) {
 std::string DebugDirectives::describe(std::string_view directive, const Symbol& symbol) {
     const bool has_size = symbol.sclass != C_LABEL && !symbol.stype.is_function();
     return format("\t%s\t%s,%s,%u,%d,%u%s\n", directive, symbol.c_name, value_field(symbol),
-                  symbol.stype.bits(), symbol.sclass == C_EXTREF ? C_EXT : symbol.sclass,
-                  has_size ? symbol.size : 0, tag_and_dimensions(symbol));
+                  symbol.stype.bits(), symbol.sclass, has_size ? symbol.size : 0,
+                  tag_and_dimensions(symbol));
 }
 
 std::string DebugDirectives::value_field(const Symbol& symbol) {
@@ -82,7 +81,6 @@ std::string DebugDirectives::value_field(const Symbol& symbol) {
     case C_LABEL:
         labels_.label_entry(Label{symbol.value}).referenced = true;
         return labels_.label_text(Label{symbol.value});
-    case C_EXTREF:
     case C_TPDEF: return "0";
     default: return std::to_string(symbol.value);
     }

@@ -88,6 +88,7 @@ void LineBuffer::emit_instr3(Instr instr, TypeWord type, const Operand& source1,
         line = &add_instruction(name, source1.text, source2.text, register_name(destination));
     }
     note_result(*line, destination, floating);
+    line->reads_flags = instr == Instr::SUBB;
     line->candidate = pair_candidate(instr, floating, source1.desc, source2.desc, destination);
 }
 
