@@ -282,7 +282,7 @@ void Declarations::resolve_tentative(Symbol& symbol) {
     symbol.sclass = symbol.sclass == C_UEXT ? C_EXT : C_STAT;
     if (type.is_array() && type.dimension() == 0)
         type = types_.array_of(type.inner(), 1);
-    if (type.size() == 0)
+    if (type.size() == 0 && !type.is_too_large())
         context_.diagnostics.report(msg::never_completed, symbol.spelling());
     if (trace_.is_on())
         trace_.print("%s\tRESOLVE TENTATIVE DEF: %s\n", symbol.spelling(),

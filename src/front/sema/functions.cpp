@@ -109,8 +109,8 @@ void Functions::declare_parameters() {
     if (parameters_.is_prototype) {
         for (Symbol* symbol : parameters_.scope)
             symbols_.install_symbol(*symbol);
-        const Symbol& first = *list.front().symbol;
-        if (list.size() == 1 && !first.is_named() && first.type.is_void())
+        const Symbol* first = list.front().symbol;
+        if (list.size() == 1 && first && !first->is_named() && first->type.is_void())
             list.clear();
     }
 

@@ -71,8 +71,10 @@ void Initializers::check_initializable() {
     const Type& type = object_->type;
     if (!object_->is_automatic() && object_->sclass != C_EXT && object_->sclass != C_STAT)
         context_.diagnostics.report(msg::cannot_initialize, object_->spelling());
-    if (type.is_function() || (type.is_array() ? type.inner() : type).size() == 0)
+    if (type.is_function() || (type.is_array() ? type.inner() : type).size() == 0) {
         context_.diagnostics.report(msg::illegal_initialized_type, object_->spelling());
+        excess_was_reported_ = true; // there is no telling how many values it takes
+    }
 }
 
 void Initializers::open_initializer_brace() {

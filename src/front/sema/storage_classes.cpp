@@ -22,8 +22,8 @@ StorageClass declared_class(const DeclaredName& name, Context& context) {
                                                      : keyword;
     if (name.level == parameter_level)
         return keyword == C_REG ? keyword : refuse(msg::parameter_storage_class, C_ARG);
-    const bool suits_function = keyword == C_EXTREF || keyword == C_TPDEF ||
-                                (keyword == C_USTATIC && context.options.kr_mode);
+    const bool suits_function =
+        keyword == C_EXTREF || (keyword == C_USTATIC && context.options.kr_mode);
     return !name.type.is_function() || suits_function
                ? keyword
                : refuse(msg::function_storage_class, C_EXTREF);

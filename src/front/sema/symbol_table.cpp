@@ -53,8 +53,7 @@ Symbol* SymbolTable::lookup_identifier(const Name* name) {
 }
 
 bool SymbolTable::is_in_current_scope(const Symbol& symbol) const {
-    return symbol.level == level() ||
-           (function_ && symbol.level == parameter_level && level() == body_level);
+    return symbol.level == level() || (symbol.level == parameter_level && level() == body_level);
 }
 
 void SymbolTable::open_scope() {
