@@ -69,7 +69,7 @@ static double total(int scale, const char *kinds, ...)
 
 static int add(int a, int b) { return a + b; }
 static int subtract(int a, int b) { return a - b; }
-static int (*const operations[])(int, int) = {add, subtract, gcd};
+static int (*const operations[])(int, int) = {add, subtract, (int (*)(int, int))gcd};
 static int (*pick(int i))(int, int) { return operations[i]; }
 
 static int fold(int (*f)(int, int), const int *p, int n)
