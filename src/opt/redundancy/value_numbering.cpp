@@ -351,7 +351,8 @@ void ValueNumbering::cse_ASG(Node* assignment) {
 void ValueNumbering::assign_variable(Node* assignment) {
     Node* name = assignment->left;
     const Symbol* variable = name->symbol;
-    name->value_number = variables_.of(variable);
+    if (!variables_.changed_in_statement(variable))
+        name->value_number = variables_.of(variable);
     if (name->value_number == assignment->right->value_number)
         return; // it holds the value already, and the assignment will go
     forget_variable(variable);
