@@ -83,10 +83,12 @@ Node* simplify_assignment(Function& fn, Node* node) {
 // a, y  ->  y, if a has no side effects
 Node* simplify_comma(Function& fn, Node* node) {
     while (node->left->is(COMMAOP) && !is_long_chain(node->left, &Node::right)) {
-        Node* first = node->left;
-        Node* rest = fn.trees.new_node(COMMAOP, first->right, node->right, node->type, node->nsize);
-        node->left = first->left;
-        node->right = simplify_comma(fn, rest);
+        Node* inner = node->left;
+        node->left = std::exchange(inner->left, inner->right);
+        inner->right = node->right;
+        inner->type = node->type;
+        inner->nsize = node->nsize;
+        node->right = simplify_comma(fn, inner);
     }
     node->left = keep_side_effects(fn, node->left);
     return node->left ? node : node->right;
