@@ -61,8 +61,10 @@ bool Compatibility::signatures_agree(const Signature* first, const Signature* se
 }
 
 bool Compatibility::parameters_agree(const Signature& first, const Signature& second) {
+    // Whether a function treats its copy of an argument as const is no business of its callers.
     const auto agree = [&](const Parameter& a, const Parameter& b) {
-        return compare_types(a.type, b.type, QualifierRule::equal) == Disagreement::none;
+        return compare_types(a.type.with_own_qualifiers({}), b.type.with_own_qualifiers({}),
+                             QualifierRule::equal) == Disagreement::none;
     };
     return std::ranges::equal(first.parameters, second.parameters, agree);
 }
