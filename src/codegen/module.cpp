@@ -267,6 +267,8 @@ void ModuleCompiler::begin_function(int line) {
     diagnostics_.set_line(line);
     declarations_.open_scope();
     labels_.begin_function();
+    for (const Label label : reader_.backward_targets())
+        labels_.label_entry(label).is_backward_target = true;
     selector_.begin_function();
     references_.remove_undefined_reference(function.name);
 

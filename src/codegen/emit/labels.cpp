@@ -62,8 +62,6 @@ std::string Labels::label_text(Label label) const {
 }
 
 void Labels::define_label(Label label, FlagsRegister flags) {
-    if (label_entry(label).is_abandoned())
-        return;
     if (const Label pending = lines_.pending_label())
         make_alias(pending, label);
 

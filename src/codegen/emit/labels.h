@@ -15,14 +15,12 @@ namespace kavrin::codegen {
 
 struct LabelEntry {
     bool defined = false;
-    bool referenced = false;    // a branch to it was written, or planned and found needless
-    bool kept = false;          // a label of the C source: always written
-    bool expects_flags = false; // the code at the label relies on the flags of those who come
-    Label forward;              // the label this one is an alias of
-    int count = 0;              // branches that go to it
-
-    // All planned branches to the label were folded away: define_label will pass over it.
-    bool is_abandoned() const { return count == 0 && referenced && !kept; }
+    bool referenced = false;         // a branch to it was written, or the debugger knows its name
+    bool kept = false;               // a label of the C source: always written
+    bool is_backward_target = false; // of a branch that comes only after its definition
+    bool expects_flags = false;      // the code at the label relies on the flags of those who come
+    Label forward;                   // the label this one is an alias of
+    int count = 0;                   // branches that go to it
 };
 
 class Labels {

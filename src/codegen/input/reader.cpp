@@ -3,6 +3,7 @@
 #include "codegen/data/floats.h"
 #include "common/host/text.h"
 
+#include <unordered_set>
 #include <utility>
 
 namespace kavrin::codegen {
@@ -11,6 +12,35 @@ namespace {
 // Code treats a union as a structure whose members all start at 0.
 TypeWord node_type(TypeWord type) {
     return type.basic() == BasicType::T_UNION ? type.with_basic(BasicType::T_STRUCT) : type;
+}
+
+// Gives the operator of the root.
+ifile::Op visit_tree(ifile::Reader& file, auto visit) {
+    const ifile::NodeEntry root = file.next_node();
+    visit(root);
+    for (std::int64_t due = info(root.op).children; due > 0; --due) {
+        const ifile::NodeEntry node = file.next_node();
+        visit(node);
+        due += info(node.op).children;
+    }
+    return root.op;
+}
+
+// Reads the nodes that belong to the record, without building anything.
+void visit_trees(ifile::Reader& file, const ifile::Record& record, auto visit) {
+    if (std::holds_alternative<ifile::StatementRecord>(record))
+        visit_tree(file, visit);
+    const auto* symbol = std::get_if<ifile::SymbolRecord>(&record);
+    if (symbol && symbol->is_initialized) {
+        while (visit_tree(file, visit) != ifile::Op::ENDINIT) {
+        }
+    }
+}
+
+bool ends_function(const ifile::Record& record) {
+    const auto* scope = std::get_if<ifile::ScopeRecord>(&record);
+    return scope ? scope->kind == ifile::ScopeKind::EF
+                 : std::holds_alternative<ifile::EndOfFile>(record);
 }
 
 } // namespace
@@ -56,20 +86,24 @@ Node* Reader::read_initial_value(Symbol& object) {
 }
 
 void Reader::skip_trees(const ifile::Record& record) {
-    if (std::holds_alternative<ifile::StatementRecord>(record))
-        skip_tree();
-    const auto* symbol = std::get_if<ifile::SymbolRecord>(&record);
-    if (symbol && symbol->is_initialized) {
-        while (skip_tree() != ifile::Op::ENDINIT) {
-        }
-    }
+    visit_trees(file_, record, [](const ifile::NodeEntry&) {});
 }
 
-ifile::Op Reader::skip_tree() {
-    const ifile::Op root = file_.next_node().op;
-    for (std::int64_t due = info(root).children; due > 0; --due)
-        due += info(file_.next_node().op).children;
-    return root;
+std::vector<Label> Reader::backward_targets() const {
+    ifile::Reader ahead = file_;
+    ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
+    std::unordered_set<std::int32_t> defined;
+    std::vector<Label> targets;
+    for (ifile::Record record = ahead.next_record(); !ends_function(record);
+         record = ahead.next_record()) {
+        if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
+            defined.insert(label->number);
+        visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
+            if (node.op == ifile::Op::LABEL && defined.erase(node.value) > 0)
+                targets.push_back(Label{node.value});
+        });
+    }
+    return targets;
 }
 
 Node* Reader::build_tree(const ifile::NodeEntry& entry) {

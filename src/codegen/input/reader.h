@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kavrin::codegen {
 
@@ -31,10 +32,13 @@ public:
     // Passes over the trees that belong to the record, if any.
     void skip_trees(const ifile::Record& record);
 
+    // Looks ahead through the function that has just begun, for the labels that a later statement
+    // branches back to.
+    std::vector<Label> backward_targets() const;
+
 private:
     Node* build_tree(const ifile::NodeEntry& entry);
     void take_payload(Node& node, const ifile::NodeEntry& entry);
-    ifile::Op skip_tree();
 
     ifile::Reader& file_;
     const SymbolTable& symbols_;

@@ -15,7 +15,8 @@ void Flow::begin_function() {
 
 void Flow::define_label(Label label) {
     const auto saved = saved_.extract(label.number);
-    if (!saved || labels_.label_entry(label).kept ||
+    const LabelEntry& entry = labels_.label_entry(label);
+    if (!saved || entry.kept || entry.is_backward_target ||
         options_.register_trace_level >= trace_level_forgetting_at_labels) {
         contents_.clear();
     } else if (labels_.is_unreachable()) {

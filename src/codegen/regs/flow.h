@@ -1,8 +1,6 @@
 // Branches and labels, with the register contents that pass along them. What is known at a label is
-// what holds on every branch to it and on the way into it from above.
-//
-// A loop's label is defined before any branch to it is seen, and so nothing is known there: neither
-// the front end nor the optimizer ever sends both a forward and a backward branch to one label.
+// what holds on every branch to it and on the way into it from above. Nothing is known where a
+// branch is yet to come, as at the top of a loop.
 #pragma once
 
 #include "codegen/emit/labels.h"
