@@ -76,7 +76,7 @@ constexpr bool is_external(StorageClass sclass) {
 }
 
 // The symbol of this module that the entry will stand for. A C label or a local static may share
-// its name with an unrelated symbol, and `extern` declarations of a symbol come with the value 0.
+// its name with an unrelated symbol, and an `extern` declaration comes without the address.
 Symbol* described_symbol(Pass& pass, const Description& description) {
     Symbol* symbol = pass.symbols.find(description.name);
     if (!symbol || !symbol->is_defined() || symbol->value.base == Base::external)
@@ -84,7 +84,7 @@ Symbol* described_symbol(Pass& pass, const Description& description) {
     const std::optional<Value>& value = description.value;
     const StorageClass sclass = description.entry.n_sclass;
     if (is_external(sclass))
-        return !value || value->is_absolute() == symbol->value.is_absolute() ? symbol : nullptr;
+        return !value || value->bits == symbol->value.bits ? symbol : nullptr;
     const bool has_address = sclass == C_STAT || sclass == C_LABEL || sclass == C_LOADSTAT;
     return has_address && value && value->symbol == symbol ? symbol : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "common/target/arithmetic.h"
 
+#include <compare>
 #include <limits>
 
 namespace kavrin::assembler {
@@ -85,12 +86,12 @@ bool holds(TokenKind relation, const Value& left, const Value& right) {
     const auto order =
         is_signed ? left.signed_bits() <=> right.signed_bits() : left.bits <=> right.bits;
     switch (relation) {
-    case TokenKind::less: return order < 0;
-    case TokenKind::greater: return order > 0;
-    case TokenKind::less_equal: return order <= 0;
-    case TokenKind::greater_equal: return order >= 0;
-    case TokenKind::equal: return order == 0;
-    default: return order != 0;
+    case TokenKind::less: return std::is_lt(order);
+    case TokenKind::greater: return std::is_gt(order);
+    case TokenKind::less_equal: return std::is_lteq(order);
+    case TokenKind::greater_equal: return std::is_gteq(order);
+    case TokenKind::equal: return std::is_eq(order);
+    default: return std::is_neq(order);
     }
 }
 

@@ -35,11 +35,11 @@ struct Unpacked {
 };
 
 Unpacked unpack(std::uint32_t single) {
-    const int exponent = static_cast<std::int8_t>(single >> (single_format.fraction_bits + 1));
+    const auto word = static_cast<std::int32_t>(single);
+    const int exponent = word >> (single_format.fraction_bits + 1);
     if (exponent == single_format.zero_exponent())
         return {};
     const std::int32_t one = single_format.one();
-    const auto word = static_cast<std::int32_t>(single);
     return {(word & (one - 1)) + (word & one ? -2 * one : one), exponent};
 }
 
