@@ -41,11 +41,6 @@ Frame new_frame(const Symbol& function, const Options& options) {
     return frame;
 }
 
-void expect(bool holds) {
-    if (!holds)
-        throw DamagedInput();
-}
-
 class ModuleCompiler {
 public:
     ModuleCompiler(ifile::Reader& input, Files& files, const Options& options, Console& console)

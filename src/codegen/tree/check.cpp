@@ -1,18 +1,11 @@
 #include "codegen/tree/check.h"
 
-#include "common/host/byte_order.h"
-
 #include <vector>
 
 namespace kavrin::codegen {
 namespace {
 
 using enum Op;
-
-void expect(bool holds) {
-    if (!holds)
-        throw DamagedInput();
-}
 
 bool has_storage(const Symbol& symbol) {
     using enum StorageClass;

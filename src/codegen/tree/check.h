@@ -4,10 +4,16 @@
 #pragma once
 
 #include "codegen/tree/node.h"
+#include "common/host/byte_order.h"
 
 namespace kavrin::codegen {
 
-// Both throw DamagedInput.
+// For what holds in every sound intermediate file.
+inline void expect(bool holds) {
+    if (!holds)
+        throw DamagedInput();
+}
+
 void check_statement(const Node& root);
 void check_expression(const Node& node);
 

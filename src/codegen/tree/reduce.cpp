@@ -1,16 +1,11 @@
 #include "codegen/tree/reduce.h"
 
-#include "common/host/byte_order.h"
+#include "codegen/tree/check.h"
 
 namespace kavrin::codegen {
 namespace {
 
 using enum Op;
-
-void expect(bool holds) {
-    if (!holds)
-        throw DamagedInput();
-}
 
 TypeWord machine_type(TypeWord type) {
     switch (type.basic()) {
