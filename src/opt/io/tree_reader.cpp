@@ -148,6 +148,8 @@ Node* TreeReader::read_tree(const ifile::NodeEntry& entry, Role role) {
     const Op op = static_cast<Op>(entry.op);
     if (!fits(op, role))
         reject_input(format("misplaced operator %s", info(entry.op).name));
+    if (is_bool_op(op) && !entry.type.is_integral())
+        reject_input(format("wrong type for operator %s", info(entry.op).name));
     Node* node = make_node(entry);
     const OperandRoles roles = operand_roles(op, role);
     const int children = info(entry.op).children;
