@@ -43,6 +43,7 @@ def generate(seed):
     text = spell_out_arithmetic(text, rng, share_of_calls=rng.choice([0, 0.1, 0.5]))
     text = re.sub(r"\buint\d+_t\b", "unsigned", text)
     text = re.sub(r"\bint\d+_t\b", "int", text)
+    text = text.replace(",", ", ")
     lines = [part for line in text.splitlines() for part in textwrap.wrap(line, 1500, break_long_words=False)]
     return PRELUDE + "\n".join(lines) + "\n", ["-tp", "-pw", "-ma"]
 

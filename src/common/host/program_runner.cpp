@@ -38,12 +38,14 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
         console_.write('\n');
     }
     console_.flush();
-    if (!acts())
-        return true;
+    return !acts() || start(arguments);
+}
 
+bool ProgramRunner::start(std::vector<std::string>& words) {
+    const std::string& name = words.front();
     std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& word : arguments)
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 

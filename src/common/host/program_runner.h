@@ -15,12 +15,17 @@ class ProgramRunner {
 public:
     // At `echo_level` 1 each step is shown first; from 2 on it is only shown.
     ProgramRunner(Console& console, int echo_level) : console_(console), echo_level_(echo_level) {}
+    virtual ~ProgramRunner() = default;
 
     // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded.
     bool run_program(const std::string& name, std::vector<std::string> arguments);
 
     void delete_file(const std::string& name);
     void rename_file(const std::string& from, const std::string& to);
+
+protected:
+    // The first word is the program's name.
+    virtual bool start(std::vector<std::string>& words);
 
 private:
     bool shows() const { return echo_level_ >= 1; }

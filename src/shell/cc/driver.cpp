@@ -5,11 +5,9 @@
 #include "shell/cc/usage.h"
 
 namespace kavrin::shell::cc {
-namespace {
 
-// A file that fails stops the link, but not the other files.
-bool build(const Settings& settings, Console& console) {
-    PassSequence passes(settings, console);
+bool build(const Settings& settings, ProgramRunner& runner, Console& console) {
+    PassSequence passes(settings, runner, console);
     bool succeeded = true;
     for (const InputFile& file : settings.files) {
         if (file.kind == FileKind::KIND_C)
@@ -19,8 +17,6 @@ bool build(const Settings& settings, Console& console) {
     }
     return succeeded && (!settings.link_requested || passes.link_files());
 }
-
-} // namespace
 
 int run(Arguments arguments, Console& console) {
     if (arguments.size() == 1) {
@@ -33,7 +29,8 @@ int run(Arguments arguments, Console& console) {
         return exit_success;
     }
     try {
-        return build(settings, console) ? exit_success : exit_failure;
+        ProgramRunner runner(console, settings.echo_level);
+        return build(settings, runner, console) ? exit_success : exit_failure;
     } catch (const CannotStart&) {
         return exit_failure;
     }

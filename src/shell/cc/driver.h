@@ -2,9 +2,14 @@
 #pragma once
 
 #include "common/host/program.h"
+#include "common/host/program_runner.h"
+#include "shell/cc/settings.h"
 
 namespace kavrin::shell::cc {
 
 int run(Arguments arguments, Console& console);
+
+// A file that fails stops the link, but not the other files. Throws CannotStart.
+bool build(const Settings& settings, ProgramRunner& runner, Console& console);
 
 } // namespace kavrin::shell::cc

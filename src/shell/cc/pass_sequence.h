@@ -10,8 +10,8 @@ namespace kavrin::shell::cc {
 
 class PassSequence {
 public:
-    PassSequence(const Settings& settings, Console& console)
-        : settings_(settings), console_(console), runner_(console, settings.echo_level) {}
+    PassSequence(const Settings& settings, ProgramRunner& runner, Console& console)
+        : settings_(settings), console_(console), runner_(runner) {}
 
     // Each tells whether it succeeded, and throws CannotStart.
     bool compile_c_file(const std::string& source);
@@ -30,7 +30,7 @@ private:
 
     const Settings& settings_;
     Console& console_;
-    ProgramRunner runner_;
+    ProgramRunner& runner_;
 };
 
 } // namespace kavrin::shell::cc
