@@ -6,6 +6,9 @@
 #include "opt/io/reader.h"
 #include "opt/io/writer.h"
 #include "opt/loops/restructure.h"
+#include "opt/propagate/copy_walk.h"
+#include "opt/propagate/fast_constants.h"
+#include "opt/propagate/increments.h"
 #include "opt/redundancy/gcse.h"
 #include "opt/redundancy/lcse.h"
 #include "opt/regalloc/allocate.h"
@@ -20,14 +23,19 @@ void optimize_function(Function& fn, ProcedureTable& procedures, CallClobbers& c
     sequence_function(fn, procedures);
     build_cfg(fn);
     simpcfg(fn);
+    fast_CP(fn);
 
     if (fn.options.opt_level >= 2 && fn.cfg.bb_count > 1) {
+        copyprop(fn);
         const Dataflow flow = annotate_cfg(fn);
         const CseTemps temps = gcse(fn, flow);
         restructure_loops(fn, flow, temps);
     }
-    if (fn.options.opt_level >= 1)
+    if (fn.options.opt_level >= 1) {
+        copyprop(fn);
         lcse(fn);
+        propagate_increments(fn);
+    }
 
     allocate_regs(fn, clobbers);
     simpcfg(fn, Stage::late);

@@ -4,11 +4,14 @@
 #include "opt/loops/counted.h"
 #include "opt/loops/nested.h"
 #include "opt/loops/unroll.h"
+#include "opt/propagate/dead_assignments.h"
+#include "opt/propagate/fast_constants.h"
 
 namespace kavrin::opt {
 namespace {
 
 void clean_up(Function& fn) {
+    elim_dead_assigns(fn);
     simpcfg(fn);
 }
 
@@ -17,6 +20,7 @@ void clean_up(Function& fn) {
 void restructure_loops(Function& fn, const Dataflow& flow, const CseTemps& temps) {
     fn.trace.entering("restructure_loops");
     restructure_counted_loops(fn, flow, temps);
+    fast_CP(fn);
 
     while (restructure_nested_loops(fn)) {
         clean_up(fn);
