@@ -5,6 +5,7 @@
 #include "codegen/select/forms.h"
 #include "codegen/select/multiply.h"
 #include "codegen/select/operands.h"
+#include "codegen/tree/integers.h"
 
 namespace kavrin::codegen {
 namespace {
@@ -142,6 +143,9 @@ Value gen_arithmetic(Context& ctx, const Node& node, const Request& request) {
 Value apply_operator(Context& ctx, Op op, TypeWord type, OperandValues operands,
                      const Request& request) {
     auto& [left, right] = operands;
+    // The difference of two addresses, say, turns out to be constant only now.
+    if (left->is_icon() && right->is_icon())
+        return constant(*integer_result(op, left->offset, right->offset, type.is_unsigned()));
     if (is_one_of(op, Op::PLUS, Op::MINUS) && !type.is_floating())
         return gen_plus_minus(ctx, op, std::move(left), std::move(right), request);
     if (op == Op::MULT && left->is_constant())
