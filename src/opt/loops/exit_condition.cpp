@@ -23,7 +23,8 @@ class LoopChanges {
 public:
     LoopChanges(const Dataflow& flow, const CseTemps& temps, const ProperLoop& loop)
         : temps_(temps), altered_(flow.triples.count()),
-          counters_(flow.blocks[loop.header].iv | flow.blocks[loop.tail].iv) {
+          counters_(flow.blocks[loop.header].iv | flow.blocks[loop.tail].iv),
+          assigned_(loop.blocks().assigned_variables()) {
         for (const Block* block : loop.blocks()) {
             const BlockSets& sets = flow.blocks[block];
             const BitSet altered = sets.altered | sets.candsr;
@@ -31,10 +32,6 @@ public:
             counters_ -= runs_once ? altered - sets.iv : altered;
             altered_ |= altered;
         }
-        loop.blocks().for_each_node([&](const Node* node) {
-            if (const Symbol* variable = assigned_variable(node))
-                assigned_.insert(variable);
-        });
     }
 
     bool is_counter(const Node* node) const {
@@ -126,11 +123,11 @@ Node* find_init_value(Node* counter, const Block* block) {
     for (;; block = block->preds.front()) {
         for (auto stmt = block->stmts.rbegin(); stmt != block->stmts.rend(); ++stmt) {
             const Node* tree = stmt->tree;
+            if (tree->is(Op::ASG) && tree->left->is_name_of(counter->symbol) &&
+                tree->right->is(Op::ICON))
+                return tree->right;
             if (assigns(tree, counter->symbol))
-                return tree->is(Op::ASG) && tree->right->is(Op::ICON) &&
-                               tree->left->is_name_of(counter->symbol)
-                           ? tree->right
-                           : counter;
+                return counter;
         }
         if (block->preds.size() != 1 || block->preds.front()->dfn >= block->dfn)
             return counter;

@@ -4,6 +4,15 @@
 
 namespace kavrin::opt {
 
+SymbolSet BlockRange::assigned_variables() const {
+    SymbolSet assigned;
+    for_each_node([&](const Node* node) {
+        if (const Symbol* variable = assigned_variable(node))
+            assigned.insert(variable);
+    });
+    return assigned;
+}
+
 Block* earlier_of(const BlockList& two) {
     return two[0]->dfn < two[1]->dfn ? two[0] : two[1];
 }

@@ -10,6 +10,7 @@
 
 #include "opt/ir/function.h"
 #include "opt/ir/tree_query.h"
+#include "opt/redundancy/addresses.h"
 
 namespace kavrin::opt {
 
@@ -30,6 +31,8 @@ public:
             for (const Stmt& stmt : block->stmts)
                 opt::for_each_node<const Node>(stmt.tree, visit);
     }
+
+    SymbolSet assigned_variables() const;
 
 private:
     Block* first_;
