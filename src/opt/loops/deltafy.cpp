@@ -99,7 +99,7 @@ private:
     // The correction is made after the last iteration too, and taken back behind the loop.
     void new_outer_increment(const DeltaCandidate& candidate) {
         Trees& trees = fn_.trees;
-        Node* count = trees.new_node(Op::SCONV, trees.copy_tree(count_), nullptr, int_type);
+        Node* count = simplified(fn_, Op::SCONV, trees.copy_tree(count_), nullptr, int_type);
         Node* correction = trees.new_node(
             Op::MINUS, trees.new_icon(candidate.coef * candidate.d2, int_type),
             trees.new_node(Op::MULT, count, trees.new_icon(candidate.d1, int_type), int_type),
