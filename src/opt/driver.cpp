@@ -85,8 +85,6 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
         trace.announce("\n>>>> Optimizer terminated abnormally.\n");
         return exit_failure;
     }
-    if (line.options.delete_input)
-        remove_file(names.input);
     trace.print("\n== END OF DEBUG OUTPUT==\n");
     return exit_success;
 }
@@ -106,6 +104,8 @@ int optimize_with_trace(const CommandLine& line, const FileNames& names, Argumen
         console.print("\n>> Cannot write debug file : %s\n", debug_name);
         return exit_failure;
     }
+    if (status == exit_success && line.options.delete_input)
+        remove_file(names.input);
     return status;
 }
 
