@@ -18,8 +18,8 @@ void echo_dims(Trace& trace, std::span<const std::uint32_t> dims) {
 
 // Each column ends in a tab.
 std::string payload_columns(const ifile::NodeEntry& entry) {
-    const std::string qual = entry.qual.empty() ? "" : format("qual:%d\t", entry.qual.bits());
-    const std::string symbol = format("%d\t%d\t", entry.symbol.level, entry.symbol.index);
+    std::string qual = entry.qual.empty() ? "" : format("qual:%d\t", entry.qual.bits());
+    std::string symbol = format("%d\t%d\t", entry.symbol.level, entry.symbol.index);
     switch (info(entry.op).payload) {
     case Payload::value: return format("%d\t", entry.value);
     case Payload::name: return symbol + qual;
