@@ -7,11 +7,11 @@ namespace {
 
 constexpr int largest_index = 0xFFFE;
 
+} // namespace
+
 std::uint32_t written_bits(TypeWord type) {
     return (type.basic() == BasicType::T_SCHAR ? type.with_basic(BasicType::T_CHAR) : type).bits();
 }
-
-} // namespace
 
 std::string command_line_comment(Arguments arguments) {
     constexpr std::size_t longest = 511;

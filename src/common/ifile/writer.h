@@ -16,6 +16,9 @@ namespace kavrin::ifile {
 // or a tree beyond max_tree_depth.
 struct DoesNotFit {};
 
+// The type word as a file carries it, where signed char is char.
+std::uint32_t written_bits(TypeWord type);
+
 // The comment with which a pass records its command line.
 std::string command_line_comment(Arguments arguments);
 

@@ -49,7 +49,7 @@ Type Type::inner() const {
     type.word = word.inner();
     type.qualifiers = qualifiers.inner();
     if (!is_pointer())
-        type.levels = levels->next;
+        type.suffixes = suffixes->next;
     return type;
 }
 
@@ -100,7 +100,7 @@ Type TypeBuilder::function_returning(const Type& result, const Signature* signat
     return derive(result, Derivation::DT_FCN, {}, {.signature = signature});
 }
 
-Type TypeBuilder::derive(Type type, Derivation derivation, Qualifiers own, Level level) {
+Type TypeBuilder::derive(Type type, Derivation derivation, Qualifiers own, Suffix suffix) {
     if (type.is_none())
         return type;
     if (type.word.derivation_count() == TypeWord::max_derivations) {
@@ -111,9 +111,9 @@ Type TypeBuilder::derive(Type type, Derivation derivation, Qualifiers own, Level
     type.qualifiers = type.qualifiers.derived(own);
     type.field_width.reset();
     if (derivation != Derivation::DT_PTR) {
-        level.next = type.levels;
-        type.levels = arena_.make<Level>(level);
-        context_.memory.add(MemoryTag::dimensions, sizeof(Level));
+        suffix.next = type.suffixes;
+        type.suffixes = arena_.make<Suffix>(suffix);
+        context_.memory.add(MemoryTag::dimensions, sizeof(Suffix));
     }
     return type;
 }
@@ -125,9 +125,9 @@ const Signature* TypeBuilder::make_signature(std::span<const Parameter> paramete
 
     int depth = 1;
     for (const Parameter& parameter : parameters)
-        for (const Level* level = parameter.type.levels; level; level = level->next)
-            if (level->signature)
-                depth = std::max(depth, level->signature->depth + 1);
+        for (const Suffix* suffix = parameter.type.suffixes; suffix; suffix = suffix->next)
+            if (suffix->signature)
+                depth = std::max(depth, suffix->signature->depth + 1);
     if (depth > max_depth)
         context_.diagnostics.abort(msg::declarations_too_deep);
     context_.memory.add(MemoryTag::symbols, sizeof(Signature) + parameters.size_bytes());

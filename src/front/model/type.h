@@ -2,7 +2,7 @@
 // derivation has beyond that is in a list which types share and nobody changes.
 //
 //     int *(*table[4])(char)     word: array of pointer to function returning pointer to int
-//                                levels: [4] -> (char)
+//                                suffixes: [4] -> (char)
 //
 // Sizes count bits. Every scalar fills one 32-bit word, unless it is a bit field.
 #pragma once
@@ -23,11 +23,11 @@ struct Tag;
 
 constexpr std::uint32_t largest_size = 0x7FFFFFFF;
 
-// The details of one array or function derivation.
-struct Level {
+// The details of one array or function derivation: what a declarator writes behind the name.
+struct Suffix {
     std::uint32_t dimension = 0;          // 0 when it is not given
     const Signature* signature = nullptr; // null when the parameters are not given
-    const Level* next = nullptr;
+    const Suffix* next = nullptr;
 };
 
 struct Type {
@@ -59,8 +59,8 @@ struct Type {
     std::uint32_t size() const;
     bool is_too_large() const;
 
-    std::uint32_t dimension() const { return levels->dimension; }
-    const Signature* signature() const { return levels->signature; }
+    std::uint32_t dimension() const { return suffixes->dimension; }
+    const Signature* signature() const { return suffixes->signature; }
 
     // What it points to, holds or returns.
     Type inner() const;
@@ -77,7 +77,7 @@ struct Type {
     TypeWord word;
     QualifierWord qualifiers;
     std::optional<std::uint8_t> field_width;
-    const Level* levels = nullptr; // outermost first
+    const Suffix* suffixes = nullptr; // outermost first
     Tag* tag = nullptr;
     const Symbol* alias = nullptr; // the typedef through which it was written
 
@@ -126,7 +126,7 @@ public:
     TypeWord argument_promotion(const Type& type) const;
 
 private:
-    Type derive(Type type, Derivation derivation, Qualifiers own, Level level);
+    Type derive(Type type, Derivation derivation, Qualifiers own, Suffix suffix);
 
     Context& context_;
     Arena arena_;

@@ -10,39 +10,39 @@ namespace kavrin::front {
 namespace {
 
 enum class Directive : std::uint8_t {
-    null,
+    none,
     unknown,
-    if_,
-    ifdef,
-    ifndef,
-    elif,
-    else_,
-    endif,
-    include,
-    define,
-    undef,
-    line,
-    error,
-    warn,
-    pragma,
+    IF,
+    IFDEF,
+    IFNDEF,
+    ELIF,
+    ELSE,
+    ENDIF,
+    INCLUDE,
+    DEFINE,
+    UNDEF,
+    LINE,
+    ERROR,
+    WARN,
+    PRAGMA,
 };
 
 constexpr std::pair<std::string_view, Directive> directive_names[] = {
-    {"if", Directive::if_},          {"ifdef", Directive::ifdef},   {"ifndef", Directive::ifndef},
-    {"elif", Directive::elif},       {"else", Directive::else_},    {"endif", Directive::endif},
-    {"include", Directive::include}, {"define", Directive::define}, {"undef", Directive::undef},
-    {"line", Directive::line},       {"error", Directive::error},   {"warn", Directive::warn},
-    {"pragma", Directive::pragma},
+    {"if", Directive::IF},           {"ifdef", Directive::IFDEF},   {"ifndef", Directive::IFNDEF},
+    {"elif", Directive::ELIF},       {"else", Directive::ELSE},     {"endif", Directive::ENDIF},
+    {"include", Directive::INCLUDE}, {"define", Directive::DEFINE}, {"undef", Directive::UNDEF},
+    {"line", Directive::LINE},       {"error", Directive::ERROR},   {"warn", Directive::WARN},
+    {"pragma", Directive::PRAGMA},
 };
 
 Directive classify_directive(SourceLine& line, Lexer::Mode mode) {
     if (line.token(0, mode).code != Tok::HASH)
-        return Directive::null;
+        return Directive::none;
     const Token& token = line.token(SourceLine::directive_name, mode);
     for (const auto& [name, directive] : directive_names)
         if (token.name && token.name->text == name)
             return directive;
-    return token.code == Tok::END ? Directive::null : Directive::unknown;
+    return token.code == Tok::END ? Directive::none : Directive::unknown;
 }
 
 std::string_view trim_end(std::string_view text) {
@@ -69,28 +69,28 @@ void Directives::execute_directive() {
         line_.scan_all();
 
     switch (directive) {
-    case null:
-    case pragma: break;
+    case none:
+    case PRAGMA: break;
     case unknown:
         diagnostics.report(msg::invalid_directive, line_.text_from(SourceLine::directive_name));
         line_.skip_rest();
         break;
-    case if_:
-    case ifdef:
-    case ifndef:
+    case IF:
+    case IFDEF:
+    case IFNDEF:
         begin_conditional();
-        if (directive == if_ ? !condition_holds() : names_macro() != (directive == ifdef))
+        if (directive == IF ? !condition_holds() : names_macro() != (directive == IFDEF))
             skip_group();
         break;
-    case elif:
-    case else_: end_taken_group(directive == else_); break;
-    case endif: end_conditional(); break;
-    case Directive::include: this->include(); break;
-    case Directive::define: this->define(); break;
-    case undef: undefine(); break;
-    case line: set_line(); break;
-    case error: diagnostics.abort(msg::error_directive, line_.text_from(SourceLine::first_operand));
-    case warn: diagnostics.report(msg::warn_directive, line_.text_from(SourceLine::first_operand));
+    case ELIF:
+    case ELSE: end_taken_group(directive == ELSE); break;
+    case ENDIF: end_conditional(); break;
+    case INCLUDE: do_include(); break;
+    case DEFINE: do_define(); break;
+    case UNDEF: do_undef(); break;
+    case LINE: do_line(); break;
+    case ERROR: diagnostics.abort(msg::error_directive, line_.text_from(SourceLine::first_operand));
+    case WARN: diagnostics.report(msg::warn_directive, line_.text_from(SourceLine::first_operand));
     }
 }
 
@@ -164,7 +164,7 @@ void Directives::skip_group() {
     for (std::size_t nesting = 0; line_.read();) {
         const Directive directive = classify_directive(line_, Lexer::Mode::quiet);
         const bool is_candidate = nesting == 0 && may_take_group;
-        if (directive == elif && is_candidate) {
+        if (directive == ELIF && is_candidate) {
             line_.scan_all();
             const Condition condition =
                 eval_if_expression(expander_, macros_, context_.diagnostics);
@@ -172,13 +172,13 @@ void Directives::skip_group() {
                 return check_end(condition.stopped_at);
         }
         line_.skip_rest();
-        if (directive == else_ && is_candidate) {
+        if (directive == ELSE && is_candidate) {
             conditionals_.back() = Chain::finished;
             return;
         }
-        if (directive == if_ || directive == ifdef || directive == ifndef)
+        if (directive == IF || directive == IFDEF || directive == IFNDEF)
             ++nesting;
-        else if (directive == endif && nesting-- == 0)
+        else if (directive == ENDIF && nesting-- == 0)
             return conditionals_.pop_back();
     }
     context_.diagnostics.report(msg::unclosed_conditional, start);
@@ -187,14 +187,14 @@ void Directives::skip_group() {
 
 // The other directives
 
-void Directives::define() {
+void Directives::do_define() {
     MacroDefinition definition = read_macro_definition(line_, context_);
     if (definition.macro)
         macros_.define(std::move(*definition.macro));
     check_end(definition.stopped_at);
 }
 
-void Directives::undefine() {
+void Directives::do_undef() {
     if (const Name* name = operand().name) {
         const Macro* macro = macros_.lookup_macro(name);
         if (name->text == "defined" || (macro && macro->is_standard()))
@@ -206,7 +206,7 @@ void Directives::undefine() {
     check_end(operand(1).code);
 }
 
-void Directives::include() {
+void Directives::do_include() {
     std::string name(trim_end(line_.text_from(SourceLine::first_operand)));
     if (!is_include_name(name)) {
         expander_.begin_directive();
@@ -219,7 +219,7 @@ void Directives::include() {
 }
 
 // #line number ["file"]. Macros can only help: neither a number nor a string is one.
-void Directives::set_line() {
+void Directives::do_line() {
     expander_.begin_directive();
     const Lexeme number = expander_.next();
     const std::string name = expanded_operands();

@@ -33,10 +33,10 @@ private:
     void end_conditional();
     void skip_group();
 
-    void define();
-    void undefine();
-    void include();
-    void set_line();
+    void do_define();
+    void do_undef();
+    void do_include();
+    void do_line();
 
     Context& context_;
     SourceFiles& files_;

@@ -10,10 +10,6 @@ namespace {
 
 constexpr char control_z = 0x1A;
 
-constexpr bool is_word_character(char c) {
-    return is_letter(c) || is_digit(c) || c == '_';
-}
-
 constexpr bool is_quote(char c) {
     return c == '"' || c == '\'';
 }

@@ -1,15 +1,16 @@
 #include "front/pp/pp_writer.h"
 
-#include "common/host/text.h"
+#include "front/pp/token.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavrin::front {
 namespace {
 
 // Whether two tokens with these characters at their seam could read back as one.
 bool could_fuse(char before, char after) {
-    const auto is_word = [](char c) { return is_letter(c) || is_digit(c) || c == '_'; };
+
     const auto before_is = [&](std::string_view set) { return set.find(before) != set.npos; };
     switch (after) {
     case '=': return before_is("+-*/%&|^<>=!");
@@ -21,7 +22,9 @@ bool could_fuse(char before, char after) {
     case '&':
     case '|':
     case '<': return before == after;
-    default: return (is_word(before) && is_word(after)) || (before == '.' && is_digit(after));
+    default:
+        return (is_word_character(before) && is_word_character(after)) ||
+               (before == '.' && is_digit(after));
     }
 }
 

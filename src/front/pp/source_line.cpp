@@ -1,6 +1,6 @@
 #include "front/pp/source_line.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace kavrin::front {
 
@@ -40,6 +40,7 @@ Tok SourceLine::peek_beyond() {
     std::string text;
     Tok code = Tok::END;
     while (code == Tok::END && ahead.read_line(text, context_.position.line)) {
+        text.resize(std::min(text.size(), max_line_length));
         code = Lexer(context_, text, ahead).scan_token(Lexer::Mode::quiet).code;
         text.clear();
     }

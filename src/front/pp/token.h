@@ -2,6 +2,7 @@
 // space in front of it is to be found too.
 #pragma once
 
+#include "common/host/text.h"
 #include "front/base/names.h"
 
 #include <cstdint>
@@ -41,6 +42,10 @@ constexpr std::string_view keywords[] = {
     "short",    "signed", "sizeof",   "static", "struct", "switch", "typedef",  "union",
     "unsigned", "void",   "volatile", "while",
 };
+
+constexpr bool is_word_character(char c) {
+    return is_letter(c) || is_digit(c) || c == '_';
+}
 
 constexpr bool is_integer_constant(Tok code) {
     return code >= Tok::ICON && code <= Tok::ULCON;

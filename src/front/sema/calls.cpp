@@ -93,12 +93,16 @@ void Calls::check_result(const Node* call) {
 
 // The variable arguments and the last named one must go on the stack, even if others do not.
 void Calls::check_argument_count(Node* call, const Signature& prototype) {
+    constexpr int max_stack_arguments = 255; // the count is written as a byte
+
     const std::size_t named = prototype.named_parameters().size();
     const std::size_t given = arguments_.size();
     if (given < named || (given > named && !prototype.is_variadic))
         context_.diagnostics.report(msg::argument_count_disagrees);
     else if (prototype.is_variadic)
-        call->count = given - named + 1;
+        call->count = std::min<std::size_t>(given - named + 1, max_stack_arguments + 1);
+    if (call->count > max_stack_arguments && context_.options.register_args)
+        context_.diagnostics.abort(msg::limit_reached, "too many variable arguments");
 }
 
 void Calls::convert_arguments(std::span<const Parameter> parameters) {

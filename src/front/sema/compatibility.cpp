@@ -30,7 +30,7 @@ Disagreement Compatibility::compare_types(const Type& first, const Type& second,
     if (word != compared_word(second, ignore_sign) || (word.has_tag() && first.tag != second.tag))
         return Disagreement::types;
 
-    for (const Level *a = first.levels, *b = second.levels; a != b; a = a->next, b = b->next) {
+    for (const Suffix *a = first.suffixes, *b = second.suffixes; a != b; a = a->next, b = b->next) {
         if (a->dimension != 0 && b->dimension != 0 && a->dimension != b->dimension)
             return Disagreement::dimensions;
         if (!signatures_agree(a->signature, b->signature))
@@ -114,8 +114,8 @@ Assignability Compatibility::check_operand_types(const Node* value, const Type& 
 }
 
 Type Compatibility::complete_type_from(const Type& other, const Type& type) {
-    if (type.levels == other.levels || type.word.derivation() != other.word.derivation() ||
-        !type.levels)
+    if (type.suffixes == other.suffixes || type.word.derivation() != other.word.derivation() ||
+        !type.suffixes)
         return type;
     const Type inner = complete_type_from(other.inner(), type.inner());
     if (type.is_pointer())
@@ -130,9 +130,9 @@ const Signature* Compatibility::complete_signature(const Signature* other,
                                                    const Signature* signature) {
     if (!signature || !other)
         return signature ? signature : other;
-    const auto has_levels = [](const Parameter& parameter) { return parameter.type.levels; };
+    const auto has_suffixes = [](const Parameter& parameter) { return parameter.type.suffixes; };
     if (signature == other || signature->parameters.size() != other->parameters.size() ||
-        std::ranges::none_of(signature->parameters, has_levels))
+        std::ranges::none_of(signature->parameters, has_suffixes))
         return signature;
 
     const Signature*& completed = known_completions_[{other, signature}];

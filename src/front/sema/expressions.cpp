@@ -48,7 +48,7 @@ bool is_register(const Node* node) {
 bool is_same_type(const Type& a, const Type& b) {
     if (a.word != b.word || a.qualifiers != b.qualifiers || a.tag != b.tag)
         return false;
-    for (const Level *x = a.levels, *y = b.levels; x != y; x = x->next, y = y->next)
+    for (const Suffix *x = a.suffixes, *y = b.suffixes; x != y; x = x->next, y = y->next)
         if (x->dimension != y->dimension || x->signature != y->signature)
             return false;
     return true;

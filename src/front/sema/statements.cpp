@@ -30,7 +30,7 @@ void Statements::init_statements() {
 }
 
 void Statements::release_nodes() {
-    const Control* holder = innermost({Kind::loop, Kind::switch_});
+    const Control* holder = innermost({Kind::loop, Kind::switch_statement});
     nodes_.release(holder ? holder->nodes_in_use : NodePool::Mark());
 }
 
@@ -135,7 +135,7 @@ void Statements::asm_statement(const Node* string) {
 // if
 
 void Statements::begin_if(Node* condition) {
-    emit_jump_unless(condition, use(push_control(Kind::conditional).next));
+    emit_jump_unless(condition, use(push_control(Kind::if_statement).next));
 }
 
 void Statements::begin_else() {
@@ -203,7 +203,7 @@ void Statements::end_loop(Node* do_condition) {
 // switch
 
 void Statements::begin_switch(Node* selector) {
-    Control& control = push_control(Kind::switch_);
+    Control& control = push_control(Kind::switch_statement);
     control.condition =
         expressions_.build_unary(Op::SWITCH, selector ? selector : nodes_.make_int_constant(0));
     control.nodes_in_use = nodes_.mark();
@@ -211,7 +211,7 @@ void Statements::begin_switch(Node* selector) {
 }
 
 void Statements::case_label(Node* value) {
-    Control* control = innermost({Kind::switch_});
+    Control* control = innermost({Kind::switch_statement});
     if (!control)
         return context_.diagnostics.report(msg::misplaced_case);
     if (value->op != Op::ICON)
@@ -230,7 +230,7 @@ void Statements::case_label(Node* value) {
 }
 
 void Statements::default_label() {
-    Control* control = innermost({Kind::switch_});
+    Control* control = innermost({Kind::switch_statement});
     if (!control)
         return context_.diagnostics.report(msg::misplaced_default);
     if (control->default_case != no_label)
@@ -275,7 +275,7 @@ Node* Statements::make_case_list(const Control& control) {
 // Jumps
 
 void Statements::break_statement() {
-    if (Control* control = innermost({Kind::loop, Kind::switch_}))
+    if (Control* control = innermost({Kind::loop, Kind::switch_statement}))
         emit_jump(use(control->exit), Line::of_source);
     else
         context_.diagnostics.report(msg::misplaced_break);

@@ -61,7 +61,7 @@ private:
     using Label = int;
     static constexpr Label no_label = 0;
 
-    enum class Kind : std::uint8_t { conditional, loop, switch_ };
+    enum class Kind : std::uint8_t { if_statement, loop, switch_statement };
 
     // Jumps that only hold a statement together belong to no line of the source.
     enum class Line : std::uint8_t { of_source, none };

@@ -1,14 +1,12 @@
 #include "front/write/ifile_trace.h"
 
+#include "common/ifile/writer.h"
+
 namespace kavrin::front {
 namespace {
 
 using ifile::Payload;
 using ifile::Tag;
-
-std::uint32_t as_written(TypeWord type) {
-    return (type.basic() == BasicType::T_SCHAR ? type.with_basic(BasicType::T_CHAR) : type).bits();
-}
 
 void trace_dims(TextOutput& out, std::span<const std::uint32_t> dims) {
     for (const std::uint32_t dimension : dims)
@@ -85,7 +83,7 @@ void trace(TextOutput& out, const ifile::StatementRecord& record) {
 void trace(TextOutput& out, const ifile::SymbolRecord& record, ifile::SymbolRef place) {
     out.print("%c%-19s sz:%-5d val:%-5d cl:%-3d cq:%d ty:0x%04x q:0x%04x    ;%d %d\n",
               record.is_initialized ? Tag::init_symbol : Tag::symbol, record.name, record.size,
-              record.value, record.sclass, record.scqual.bits(), as_written(record.stype),
+              record.value, record.sclass, record.scqual.bits(), ifile::written_bits(record.stype),
               record.squal.bits(), place.level, place.index);
     if (!record.stype.has_tag() && record.dims.empty())
         return;
@@ -102,7 +100,7 @@ void trace(TextOutput& out, const ifile::NodeEntry& node, std::string_view symbo
     const Payload payload = info(node.op).payload;
     out.print("%d", node.op);
     if (payload != Payload::shape)
-        out.print("\t0x%02x", as_written(node.type.node_part()));
+        out.print("\t0x%02x", ifile::written_bits(node.type.node_part()));
     trace_payload(out, node);
     out.print("\t;%-9s", info(node.op).name);
     if (payload == Payload::name || payload == Payload::tag || payload == Payload::tag_call)

@@ -170,7 +170,7 @@ void IfileWriter::write_record(Symbol& symbol, const Type& type, bool is_initial
 
 std::span<const std::uint32_t> IfileWriter::dimensions_of(Type type) {
     dims_.clear();
-    for (; type.levels; type = type.inner())
+    for (; type.suffixes; type = type.inner())
         if (type.is_array())
             dims_.push_back(type.dimension());
     return dims_;
