@@ -65,23 +65,9 @@ struct Effect {
     }
 };
 
-// The code generator may give a variable that merely asks for a register any preserved one that is
-// still free. Its life is not followed here, so those registers must never look dead.
-RegisterSet registers_open_to_requests(const Function& fn) {
-    RegisterSet open = soe_mask;
-    bool any_request = false;
-    for (const Symbol* symbol : fn.symbols.cand_list) {
-        if (symbol->reg)
-            open.remove(*symbol->reg);
-        else if (symbol->sclass == StorageClass::C_REG)
-            any_request = true;
-    }
-    return any_request ? open : RegisterSet{};
-}
-
 } // namespace
 
-LiveRegisters::LiveRegisters(const Function& fn) : always_live_(registers_open_to_requests(fn)) {
+LiveRegisters::LiveRegisters(const Function& fn) {
     fn.trace.entering("find_live_registers", 8);
     for (const Block* block : fn.cfg) {
         LiveSets<RegisterSet>& sets = table_[block];
@@ -96,7 +82,7 @@ LiveRegisters::LiveRegisters(const Function& fn) : always_live_(registers_open_t
 std::vector<RegisterSet> LiveRegisters::around_statements(const Block& block) const {
     std::vector<RegisterSet> live(block.stmts.size() + 1);
     auto point = live.rbegin();
-    *point = table_.at(&block).live_out | always_live_;
+    *point = table_.at(&block).live_out;
     for (auto stmt = block.stmts.rbegin(); stmt != block.stmts.rend(); ++stmt, ++point) {
         Effect effect;
         effect.scan(stmt->tree, true);

@@ -17,7 +17,6 @@ public:
 
 private:
     LiveTable<RegisterSet> table_;
-    RegisterSet always_live_;
 };
 
 } // namespace kavrin::opt
