@@ -61,10 +61,9 @@ bool Compatibility::signatures_agree(const Signature* first, const Signature* se
 }
 
 bool Compatibility::parameters_agree(const Signature& first, const Signature& second) {
-    // Whether a function treats its copy of an argument as const is no business of its callers.
+    // Stricter than ANSI C on purpose: a parameter's own qualifiers count (see docs/c-dialect.md).
     const auto agree = [&](const Parameter& a, const Parameter& b) {
-        return compare_types(a.type.with_own_qualifiers({}), b.type.with_own_qualifiers({}),
-                             QualifierRule::equal) == Disagreement::none;
+        return compare_types(a.type, b.type, QualifierRule::equal) == Disagreement::none;
     };
     return std::ranges::equal(first.parameters, second.parameters, agree);
 }
