@@ -96,6 +96,12 @@ static int order_within_a_statement(int x)
     x = 2;
     a[x++] = 8;
     CHECK(a[2] == 8 && x == 3);
+    g = 5;
+    z = second(0, g++);
+    CHECK(z == 5 && g == 6);
+    g = 5;
+    z = seven(g--);
+    CHECK(z == 7 && g == 4);
     return 0;
 }
 
