@@ -39,7 +39,9 @@ static int wide_ranges(int billion, int minus_one)
     int i;
     unsigned u;
     ITERATIONS(for (i = -billion - billion; i < billion + billion; i += 100000000) runs++, 40);
-    ITERATIONS(for (u = 0; u < (unsigned)billion << 2; u += 1000000000) runs++, 4);
+    ITERATIONS(for (u = minus_one + 1; u < 3200000000u; u += 1000000000) runs++, 4);
+    ITERATIONS(for (u = minus_one + 1; u < 4100000000u; u += 1700000000) runs++, 5);
+    ITERATIONS(for (u = minus_one + 8; u > 2; u -= 4) if (++runs == 7) break, 7);
     ITERATIONS(u = minus_one; do runs++; while (++u < 3), 4);
     ITERATIONS(for (i = minus_one; i != 0; i--) if (++runs == 7) break, 7);
     ITERATIONS(for (i = minus_one - 9; i < INT_MAX; i++) if (++runs == 7) break, 7);

@@ -9,10 +9,6 @@
 namespace kavrin::opt {
 namespace {
 
-bool includes_bound(Op relation) {
-    return relation == Op::LE || relation == Op::GE || relation == Op::ULE || relation == Op::UGE;
-}
-
 // The number of iterations of a loop whose test holds on the way in. The distance to go may exceed
 // any int, so it is divided as an unsigned number, and rounded up in a way that cannot overflow.
 Node* iterations(Function& fn, const LoopTest& test) {
@@ -24,7 +20,7 @@ Node* iterations(Function& fn, const LoopTest& test) {
     Node* low = fn.trees.copy_tree(test.step > 0 ? test.init : test.bound);
     const Type type = test.is_unsigned() ? unsigned_type : int_type;
     Node* distance = simplified(fn, Op::MINUS, high, low, type);
-    if (includes_bound(test.relation))
+    if (test.includes_bound())
         distance = plus(distance, 1);
     if (test.stride() == 1)
         return distance;

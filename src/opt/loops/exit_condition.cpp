@@ -3,6 +3,7 @@
 #include "opt/trace/expr_printer.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace kavrin::opt {
@@ -148,17 +149,27 @@ bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
     return !test.counter->type.is_unsigned() && !loop.may_end_early();
 }
 
+// An unsigned counter may wrap round before it is seen beyond its bound, and start over. With a
+// stride that is a power of two it would do so for ever, unless the loop had another end.
+bool may_wrap_round(const ProperLoop& loop, const LoopTest& test) {
+    const std::uint32_t overshoot = test.stride() - (test.includes_bound() ? 0 : 1);
+    std::uint32_t room = 0;
+    if (test.bound->is(Op::ICON))
+        room = static_cast<std::uint32_t>(test.step > 0 ? ~test.bound->value : test.bound->value);
+    return overshoot > room && (!std::has_single_bit(test.stride()) || loop.may_end_early());
+}
+
 bool runs_towards_bound(const ProperLoop& loop, const LoopTest& test) {
     switch (test.relation) {
     case Op::NEQ: return meets_bound(loop, test);
     case Op::LT:
-    case Op::LE:
-    case Op::ULT:
-    case Op::ULE: return test.step > 0;
+    case Op::LE: return test.step > 0;
     case Op::GT:
-    case Op::GE:
+    case Op::GE: return test.step < 0;
+    case Op::ULT:
+    case Op::ULE: return test.step > 0 && !may_wrap_round(loop, test);
     case Op::UGT:
-    case Op::UGE: return test.step < 0;
+    case Op::UGE: return test.step < 0 && !may_wrap_round(loop, test);
     default: return false;
     }
 }

@@ -44,6 +44,10 @@ struct LoopTest {
         return is_unsigned_relation(relation) || counter->type.is_unsigned() ||
                bound->type.is_unsigned();
     }
+    bool includes_bound() const {
+        using enum Op;
+        return relation == LE || relation == GE || relation == ULE || relation == UGE;
+    }
     std::uint32_t stride() const {
         return static_cast<std::uint32_t>(step < 0 ? target::negate(step) : step);
     }
