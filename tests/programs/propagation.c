@@ -187,6 +187,14 @@ static int steps(int *p, int *q, int yes)
     return sum * 1000 + p[-1] * 10 + *q;
 }
 
+static int reassigns_its_argument(int unused, int x)
+{
+    x = (g % h) * (a[g & 1] + h) - (h / 3) * x;
+    while (g < 0)
+        g += x;
+    return x * x;
+}
+
 int main(void)
 {
     static struct record zeros, other;
@@ -206,5 +214,7 @@ int main(void)
     CHECK(stores_before_a_call(1, 1) == 755);
     CHECK(steps(t, t, 0) == 2000 + 100 + 2);
     CHECK(steps(t, t, 2) == 3);
+    g = 100, h = 7, a[0] = 1;
+    CHECK(reassigns_its_argument(0, 5) == 36);
     return 0;
 }

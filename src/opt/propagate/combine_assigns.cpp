@@ -20,6 +20,12 @@ bool reads_once(const Node* tree, const Symbol* variable) {
     return names == 1 && !may_reach;
 }
 
+// Nothing keeps the register in which an argument arrives, so its copy must be made at once.
+bool is_register_argument(const Node* value) {
+    return is_parameter_value(value) &&
+           skip_conversions(value)->symbol->oclass == StorageClass::C_REGPARM;
+}
+
 bool redefines(const Node* tree, const Symbol* variable) {
     return assigns_variable(tree) && tree->left->symbol == variable &&
            !has_side_effects(tree->right) && reads_once(tree->right, variable);
@@ -58,7 +64,8 @@ void combine_assigns(Function& fn, StmtList& stmts, StmtList::iterator first) {
     if (!assigns_variable(first->tree) || !is_scalar(first->tree->type))
         return;
     const Symbol* variable = first->tree->left->symbol;
-    if (variable->is_volatile() || has_side_effects(first->tree->right))
+    const Node* value = first->tree->right;
+    if (variable->is_volatile() || has_side_effects(value) || is_register_argument(value))
         return;
     auto next = std::next(first);
     for (; next != stmts.end() && redefines(next->tree, variable); next = stmts.erase(next))
