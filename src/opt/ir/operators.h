@@ -154,9 +154,13 @@ constexpr bool is_unsigned_relation(Op op) {
     return op >= Op::ULE && op <= Op::UGT;
 }
 
+constexpr bool is_logical(Op op) {
+    return op == Op::ANDAND || op == Op::OROR;
+}
+
 // It yields an int that is 0 or 1.
 constexpr bool is_bool_op(Op op) {
-    return is_relation(op) || op == Op::ANDAND || op == Op::OROR || op == Op::EXCLAIM;
+    return is_relation(op) || is_logical(op) || op == Op::EXCLAIM;
 }
 
 constexpr bool is_call(Op op) {

@@ -41,8 +41,7 @@ Node* convert_arithmetic(Function& fn, Node* tree, Type type) {
 Node* spell_out_compound(Function& fn, Node* node) {
     Node* variable = node->left;
     Node* y = node->right;
-    if (node->is(ASG) || !variable->is(NAME) || variable->is_volatile() || y->is(ANDAND) ||
-        y->is(OROR))
+    if (node->is(ASG) || !variable->is(NAME) || variable->is_volatile() || is_logical(y->op))
         return nullptr;
     const bool is_shift = node->is(SLLASG) || node->is(SRLASG);
     const Type type = is_shift ? promote_type(variable->type) : arith_result_type(variable, y);

@@ -15,10 +15,6 @@ bool is_equality(const Node* node) {
     return node->is(EQ) || node->is(NEQ);
 }
 
-bool is_logical(const Node* tree) {
-    return tree->is(ANDAND) || tree->is(OROR);
-}
-
 // Folds the relation as if its operands were these.
 Node* decide(Function& fn, Node* node, std::int32_t left, std::int32_t right) {
     return rewrite(fn, node, node->op, fn.trees.new_icon(left, int_type),
@@ -97,11 +93,11 @@ bool try_negating_operands(Function& fn, Node* pair, bool (*is_stuck)(const Node
 // (a < b && y) == 0  ->  a >= b || y == 0
 Node* apply_de_morgan(Function& fn, Node* node) {
     Node* x = node->left;
-    if (!is_zero_test(node) || !is_logical(x) || is_long_chain(x) ||
+    if (!is_zero_test(node) || !is_logical(x->op) || is_long_chain(x) ||
         !(is_bool_op(x->left->op) || is_bool_op(x->right->op)))
         return nullptr;
     const auto is_stuck = [](const Node* tree) {
-        return is_zero_test(tree) && is_logical(tree->left);
+        return is_zero_test(tree) && is_logical(tree->left->op);
     };
     if (!try_negating_operands(fn, x, is_stuck))
         return nullptr;

@@ -13,10 +13,6 @@ namespace {
 
 using enum Op;
 
-bool is_logical(const Node* tree) {
-    return tree->is(ANDAND) || tree->is(OROR);
-}
-
 // RETURN counts: it assigns the function's result.
 bool is_assignment_class(const Node* tree) {
     return tree->is(RETURN) || (is_assignment(tree->op) && !is_increment(tree->op));
@@ -218,7 +214,7 @@ private:
             address->symbol->tag = tag;
             return trees_.new_node(UMULT, address, nullptr, type, size);
         }
-        if (tree->is(QUEST) || is_logical(tree))
+        if (tree->is(QUEST) || is_logical(tree->op))
             return compute_ahead(tree);
         return sequence_operation(tree, {CallUse::Kind::value});
     }
@@ -278,7 +274,7 @@ private:
         Node* value = assignment->right;
         if (value->is(QUEST) && (assignment->is(RETURN) || is_plain_variable(assignment->left)))
             return sequence_quest_rhs(assignment, whole_statement);
-        if (is_logical(value))
+        if (is_logical(value->op))
             return sequence_logical_rhs(assignment);
         if (whole_statement && can_step_afterwards(assignment)) {
             assignment->right = trees_.copy_node(value->left);
