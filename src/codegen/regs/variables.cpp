@@ -26,6 +26,24 @@ Register optimizer_choice(const Symbol& symbol, const Options& options) {
     throw DamagedInput();
 }
 
+template <class Visit>
+void visit_reads(const Node& node, RegisterSet variables, const Visit& visit) {
+    if (!node.needs.reads.intersects(variables))
+        return;
+    if (is_register_variable(node))
+        visit(node);
+    for (const Node* operand : {node.left, node.right}) {
+        if (operand)
+            visit_reads(*operand, variables, visit);
+    }
+}
+
+int count_reads(const Node& node, Register variable) {
+    int count = 0;
+    visit_reads(node, variable, [&](const Node&) { ++count; });
+    return count;
+}
+
 } // namespace
 
 std::vector<std::optional<Register>> assign_arg_registers(std::span<const TypeWord> types) {
@@ -113,22 +131,12 @@ void Variables::begin_statement(const Node& root, std::optional<RegisterSet> liv
 
     const Node& reader = assigns_variable ? *root.right : root;
     being_read_ = reader.needs.reads - locked;
-    count_reads(reader, being_read_);
-}
-
-void Variables::count_reads(const Node& node, RegisterSet released) {
-    if (!node.needs.reads.intersects(released))
-        return;
-    if (is_register_variable(node)) {
-        Released& variable = released_[number_of(node.symbol->reg())];
+    visit_reads(reader, being_read_, [&](const Node& read) {
+        const Register reg = read.symbol->reg();
+        Released& variable = released_[number_of(reg)];
         if (variable.reads++ == 0)
-            variable.value =
-                allocator_.hold(Location::regval(node.symbol->reg(), node.ty.is_floating()));
-    }
-    for (const Node* operand : {node.left, node.right}) {
-        if (operand)
-            count_reads(*operand, released);
-    }
+            variable.value = allocator_.hold(Location::regval(reg, read.ty.is_floating()));
+    });
 }
 
 void Variables::end_statement() {
@@ -144,6 +152,27 @@ Value Variables::read(const Node& variable) {
     if (--released.reads == 0)
         released.value = Value();
     return value;
+}
+
+std::vector<Variables::PendingReads> Variables::set_aside_reads(const Node& first_path,
+                                                                const Node& second_path) {
+    std::vector<PendingReads> pending;
+    for (const Register reg : second_path.needs.reads& being_read_) {
+        Released& variable = released_[number_of(reg)];
+        const int later = count_reads(second_path, reg);
+        if (variable.reads != count_reads(first_path, reg) + later)
+            continue; // it is also read after the paths have joined
+        pending.push_back({reg, *variable.value, later});
+        variable.reads -= later;
+        if (variable.reads == 0)
+            variable.value = Value();
+    }
+    return pending;
+}
+
+void Variables::resume_reads(std::span<const PendingReads> pending) {
+    for (const PendingReads& reads : pending)
+        released_[number_of(reads.variable)] = {allocator_.hold(reads.location), reads.count};
 }
 
 } // namespace kavrin::codegen

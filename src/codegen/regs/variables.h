@@ -44,14 +44,22 @@ public:
 
     Value read(const Node& variable);
 
+    // Of two paths only one is taken, so the reads on the second need not keep a variable's value
+    // alive on the first. They are set aside where the first begins and resumed where it ends.
+    struct PendingReads {
+        Register variable;
+        Location location;
+        int count;
+    };
+    std::vector<PendingReads> set_aside_reads(const Node& first_path, const Node& second_path);
+    void resume_reads(std::span<const PendingReads> pending);
+
 private:
     // The value of a released variable, held on behalf of the reads that are yet to come.
     struct Released {
         Value value;
         int reads = 0;
     };
-
-    void count_reads(const Node& node, RegisterSet released);
 
     const Options& options_;
     Allocator& allocator_;

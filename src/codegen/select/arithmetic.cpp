@@ -150,7 +150,7 @@ Value apply_operator(Context& ctx, Op op, TypeWord type, OperandValues operands,
         return gen_plus_minus(ctx, op, std::move(left), std::move(right), request);
     if (op == Op::MULT && left->is_constant())
         std::swap(left, right);
-    if (is_one_of(op, Op::MULT, Op::DIV) && right->is_constant()) {
+    if (is_one_of(op, Op::MULT, Op::DIV, Op::MOD) && right->is_constant()) {
         if (std::optional<Value> value = mult_div_by_constant(ctx, op, type, left, *right, request))
             return std::move(*value);
     }

@@ -70,10 +70,13 @@ void gen_two_paths(Context& ctx, const Node& node, auto first, auto second) {
     const Label second_arm = ctx.flow.new_label();
     const Label done = ctx.flow.new_label();
     branch_on_cond(ctx, *node.left, false, second_arm);
-    first(*node.right->left);
+    const Node& arms = *node.right;
+    const auto second_reads = ctx.variables.set_aside_reads(*arms.left, *arms.right);
+    first(*arms.left);
     ctx.flow.branch(done);
     ctx.flow.define_label(second_arm);
-    second(*node.right->right);
+    ctx.variables.resume_reads(second_reads);
+    second(*arms.right);
     ctx.flow.define_label(done);
 }
 

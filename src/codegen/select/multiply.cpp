@@ -105,10 +105,21 @@ std::optional<Value> udiv_const_mpyi(Context& ctx, TypeWord type, Value& dividen
     return x;
 }
 
+// The optimizer counts on this one needing no routine, which could not run in a repeat block.
+std::optional<Value> remainder_by_constant(Context& ctx, TypeWord type, Value& dividend,
+                                           std::uint32_t divisor, const Request& request) {
+    if (!type.is_unsigned() || !std::has_single_bit(divisor))
+        return std::nullopt;
+    return op_with_immediate(ctx, Instr::AND, std::move(dividend), target::wrap(divisor - 1),
+                             request);
+}
+
 } // namespace
 
 std::optional<Value> mult_div_by_constant(Context& ctx, Op op, TypeWord type, Value& left,
                                           const Location& right, const Request& request) {
+    if (op == Op::MOD)
+        return remainder_by_constant(ctx, type, left, right.offset, request);
     const double value = right.is_icon() ? right.offset : right.real;
     if (value == 0) {
         discard_value(ctx, std::move(left));

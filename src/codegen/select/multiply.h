@@ -8,7 +8,7 @@
 
 namespace kavrin::codegen {
 
-// `op` is MULT or DIV. Leaves `left` alone if there is no short cut.
+// `op` is MULT, DIV or MOD. Leaves `left` alone if there is no short cut.
 std::optional<Value> mult_div_by_constant(Context& ctx, Op op, TypeWord type, Value& left,
                                           const Location& right, const Request& request);
 

@@ -215,9 +215,10 @@ Order evaluation_order(const Node& node, FreeRegisters free, bool wants_address)
 }
 
 TypeWord arithmetic_type(const Node& node) {
-    const bool is_promoted = is_compound_assignment(node.op) && node.left->is_bit_field();
-    return is_promoted && is_one_of(node.op, Op::DIVASG, Op::MODASG) ? node.right->ty
-                                                                     : operation_type(node);
+    const bool sign_matters = is_one_of(node.op, Op::DIVASG, Op::MODASG) &&
+                              !(node.right->op == Op::ICON && node.right->value > 0);
+    const bool is_unsigned_field = node.left->is_bit_field() && node.left->ty.is_unsigned();
+    return sign_matters && is_unsigned_field ? node.right->ty : operation_type(node);
 }
 
 } // namespace kavrin::codegen

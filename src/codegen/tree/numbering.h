@@ -28,7 +28,7 @@ inline bool is_register_variable(const Node& node) {
     return node.op == Op::VARDATA && node.symbol->is_in_register();
 }
 
-// `operation_type`, except that the bit field of a compound assignment is promoted to int.
+// `operation_type`, except that the unsigned bit field of a compound assignment is promoted to int.
 TypeWord arithmetic_type(const Node& node);
 
 } // namespace kavrin::codegen
