@@ -51,10 +51,10 @@ static int wide_ranges(int billion, int minus_one)
 
 static int other_changes(int zero, int ten)
 {
-    int i, m;
-    ITERATIONS(for (i = zero; i < ten; i++) { bump(&i); runs++; }, 5);
+    int i, k, m;
+    ITERATIONS(for (k = zero; k < ten; k++) { bump(&k); runs++; }, 5);
     ITERATIONS(for (i = zero; i < ten; i++) { i += two(); if (g++ & 1) cells[0] = 0; runs++; }, 4);
-    ITERATIONS(i = zero + 7; if (i < ten) { i += 5; do runs++; while (++i < ten); }, 1);
+    ITERATIONS(i = cells[1] + 7; if (i < ten) { i += 5; do runs++; while (++i < ten); }, 1);
     ITERATIONS(i = zero + 5; m = ten; while (i < m) { i++; runs++; m = zero; }, 1);
     ITERATIONS(i = ten + 5; m = zero; while (m < ten) { i++; runs++; m = i; }, 1);
     return 0;
@@ -116,24 +116,19 @@ static int broken_rows(int n)
     CHECK(filled() == 6 * 6 + 3 * 8 * 15);
     for (i = 0; i < 6; i++)
         for (p = cells + i * 8, j = 0; j < 8; j++)
-            if (j & 1)
+            if ((j ^ n) & 1)
                 *p++ = 1;
     CHECK(filled() == 6 * 10 + 4 * 8 * 15);
     for (i = 0; i < 6; i++) {
-        p = cells + i * 8, j = n;
+        p = cells + i * 8, j = n + cells[63];
         do *p++ = 1; while (--j);
     }
-    CHECK(filled() == 6 * 3 + 2 * 8 * 15);
-    for (i = 0; i < 6; i++) {
-        p = cells + i * 8, j = n++;
-        do *p++ = 1; while (--j);
-    }
-    CHECK(filled() == 3 + 6 + 10 + 15 + 21 + 28 + 8 * (3 + 8 + 15 + 24 + 35));
+    CHECK(j == 0 && filled() == 6 * 3 + 2 * 8 * 15);
     for (i = 0; i < 2; i++)
         for (p = cells + i * 24, j = 0; j < 3; j++)
             for (k = 0; k < 8; k++) {
                 *p++ = 1;
-                if (k == n - 8)
+                if (k == n - 2)
                     break;
             }
     CHECK(filled() == 6 + 6 + 3 * 24);

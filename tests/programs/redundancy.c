@@ -107,16 +107,21 @@ static int calls_and_constants(int yes, const int *watched)
     return 0;
 }
 
-static int stored_values(int yes, int *p, struct record *r)
+static int stored_or_loaded(int yes, int *p, int value)
 {
-    int sum = *p, x, nine = yes + 8;
     if (yes)
-        *p = nine;
-    CHECK(*p == 9);
-    sum = r->b;
+        *p = value;
+    else
+        g = *p;
+    return *p + 1;
+}
+
+static int bit_fields(int yes, struct record *r, unsigned nine)
+{
+    unsigned x = r->b;
     if (yes)
         r->b = nine;
-    CHECK(sum == 0 && r->b == 1);
+    CHECK(x == 0 && r->b == 1);
     x = r->b = nine;
     CHECK(x == 1 && x != nine);
     return 0;
@@ -133,9 +138,13 @@ static int within_statements(int k, int *p)
     u = i * 7;
     v = (*table[i++])();
     CHECK(u + v + i * 7 == 17);
-    u = k;
-    u = h = k;
-    CHECK(u == 3 && h == 3);
+    g = k;
+    g = h = k;
+    branch();
+    CHECK(g == 3 && h == 3);
+    u = g;
+    v = ++u * 10 + g;
+    CHECK(v == 43 && u == 4);
     p[0] = 6, p[1] = 7;
     q = p;
     *q++ = *p + 1;
@@ -147,12 +156,13 @@ static int within_statements(int k, int *p)
     return 0;
 }
 
-static int stored_and_repeated(int x)
+/* The first load of h is in an expression that need not be evaluated. */
+static int stored_and_repeated(void)
 {
-    int u = x + 1, v;
-    g = x;
-    v = g + 1;
-    return u * v + g;
+    h = g;
+    if ((g ^ 1) < 0 || (h ^ 1) > 9)
+        return 0;
+    return h + 25;
 }
 
 static int strings(int yes)
@@ -164,15 +174,15 @@ static int strings(int yes)
     return sum + "k\0x"[yes + 1] - "k\0z"[yes + 1];
 }
 
-/* The square is inserted on the empty way, and its operand with it. */
+/* The difference is inserted on the way that lacks it, and x ^ y, which it needs twice. */
 static int inserted(int yes, int x, int y)
 {
     int sum = 0;
     if (yes)
-        sum = (x + y) * (x + y);
+        sum = (x ^ y) - (((x ^ y) & 6) | (x >> y));
     else
         branch();
-    return sum + (x + y) * (x + y) + (x + y);
+    return (sum ^ (x ^ y) - (((x ^ y) & 6) | (x >> y))) + (x ^ y);
 }
 
 static int far_offsets(int *p)
@@ -189,11 +199,13 @@ int main(void)
     RUN(stores_to_members(1, records, &records[0].in.u, &e));
     RUN(through_void(1, &g));
     RUN(calls_and_constants(1, &g));
-    RUN(stored_values(1, a, records));
+    CHECK(stored_or_loaded(1, a, 776) == 777);
+    RUN(bit_fields(1, records, 9));
     RUN(within_statements(3, a));
-    CHECK(stored_and_repeated(4) == 29);
+    g = 6;
+    CHECK(stored_and_repeated() == 31);
     CHECK(strings(1) == -3);
-    CHECK(inserted(0, 1, 2) == 12 && inserted(1, 2, 2) == 36);
+    CHECK(inserted(0, 13, 2) == 8 + 15 && inserted(1, 13, 2) == 15);
     CHECK(far_offsets(many) == 421 && many[300] == 2 && many[400] == 4);
     return 0;
 }
