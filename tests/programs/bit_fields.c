@@ -49,6 +49,7 @@ static int stores(int three)
     CHECK(x == 1 && (s.b = three * 7) == -11 && (s.j = kept) == 3 && kept == 3);
     CHECK(s.a-- == 1 && s.a-- == 0 && s.a == 7 && s.a++ + 1 == 8 && ++s.a == 1);
     CHECK((s.b += 30) == -13 && (s.b >>= 1) == -7 && (s.f *= three) == 88 && (s.g /= 7) == 8571);
+    CHECK((s.g %= -1000 * three) == 2571 && (s.j /= -three) == 255);
     CHECK((p++->c ^= 1) == 0 && p == &s + 1 && !s.c);
     CHECK(s.d == -70000 && s.e == 0xABCDEF && s.h == -2 && s.i == -100 && s.i * 0.5 == -50);
     return 0;

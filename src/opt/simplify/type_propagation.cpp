@@ -135,9 +135,11 @@ private:
     }
 
     // x op= y, x++
+    // An unsigned bit-field may be promoted to int, which only the type of y shows.
     void propagate_update(Node* node) {
         Node* amount = propagate(node->right);
-        const Type type = node->type.is_pointer() && amount->type.is_integral()
+        const bool keeps_type = node->type.is_pointer() || is_bit_field(node->left);
+        const Type type = keeps_type && amount->type.is_integral()
                               ? promote_type(amount->type)
                               : arith_result_type(node->left, amount);
         node->right = coerce_tree(fn_, type, amount);
