@@ -127,7 +127,14 @@ Value gen_binary(Context& ctx, Instr instr, Value left, Value right, const Reque
 
 Value op_with_immediate(Context& ctx, Instr instr, Value value, std::int32_t immediate,
                         const Request& request) {
-    return gen_binary(ctx, instr, std::move(value), constant(immediate), request);
+    Value operand = constant(immediate);
+    prepare_operand(ctx, value, request);
+    if (three_operand_form_allowed(ctx.options, *value, *operand))
+        return gen_three_operand(ctx, instr, value, operand, request);
+    if (ctx.allocator.count_free_registers().extended >= 2)
+        return gen_binary(ctx, instr, std::move(value), std::move(operand), request);
+    load_into_register(ctx, value, request);
+    return gen_two_operand(ctx, instr, value, operand);
 }
 
 Value gen_unary(Context& ctx, Instr instr, Value operand, const Request& request) {

@@ -11,6 +11,7 @@ namespace kavrin::codegen {
 
 // left OP right, of the kind (floating or not) of `left`.
 Value gen_binary(Context& ctx, Instr instr, Value left, Value right, const Request& request = {});
+// Gets by with one register if it must, so another operand may be pinned meanwhile.
 Value op_with_immediate(Context& ctx, Instr instr, Value value, std::int32_t immediate,
                         const Request& request = {});
 Value gen_unary(Context& ctx, Instr instr, Value operand, const Request& request = {});
