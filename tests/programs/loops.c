@@ -54,7 +54,7 @@ static int other_changes(int zero, int ten)
     int i, k, m;
     ITERATIONS(for (k = zero; k < ten; k++) { bump(&k); runs++; }, 5);
     ITERATIONS(for (i = zero; i < ten; i++) { i += two(); if (g++ & 1) cells[0] = 0; runs++; }, 4);
-    ITERATIONS(i = cells[1] + 7; if (i < ten) { i += 5; do runs++; while (++i < ten); }, 1);
+    ITERATIONS(i = two() + 5; if (i < ten) { i += 5; do runs++; while (++i < ten); }, 1);
     ITERATIONS(i = zero + 5; m = ten; while (i < m) { i++; runs++; m = zero; }, 1);
     ITERATIONS(i = ten + 5; m = zero; while (m < ten) { i++; runs++; m = i; }, 1);
     return 0;
