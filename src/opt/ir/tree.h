@@ -47,6 +47,7 @@ struct Node {
     std::uint8_t inline_depth = 0; // calls: how many integrations brought it here
     bool is_comment = false;       // ASM: a comment record, not an asm statement
     bool is_exact = false;         // DIV: it counts elements, so it leaves no remainder
+    bool may_wrap = false;         // PLUS: regrouped, so it may overflow where the source did not
 
     // Stamps. Each means something only to the phase that sets it, and copies carry them along.
     int triple = no_triple; // global redundancy elimination and the loop phases after it

@@ -36,7 +36,7 @@ bool is_inner(const Node* operand, Op op, const Node* parent) {
 Node* regroup(Function& fn, Node* node, Node* a, Node* b, Node* last) {
     const bool has_pointer = is_pointer(a) || is_pointer(b);
     const Type type = is_pointer(node) && !has_pointer ? arith_result_type(a, b) : node->type;
-    return rewrite(fn, node, node->op, simplified(fn, node->op, a, b, type), last);
+    return rearrange(fn, node, node->op, simplified(fn, node->op, a, b, type), last);
 }
 
 // v o (x op y)  ->  (x op y) o v
@@ -117,6 +117,8 @@ Node* combine_constants(Function& fn, Node* node) {
     const Type type = arith_result_type(x->right, c2);
     if (!type.is_integral())
         return nullptr;
+    const std::int64_t sum = std::int64_t{x->right->value} + c2->value;
+    node->may_wrap |= x->may_wrap || sum != target::wrap(sum);
     return rewrite(fn, node, node->op, x->left, simplified(fn, node->op, x->right, c2, type));
 }
 
@@ -274,7 +276,7 @@ Node* open_subtrahend(Function& fn, Node* node) {
     if ((!is_inner(y, PLUS, node) && !is_inner(y, MINUS, node)) || is_long_chain(y))
         return nullptr;
     Node* difference = simplified(fn, MINUS, node->left, y->left, node->type);
-    return rewrite(fn, node, y->is(PLUS) ? MINUS : PLUS, difference, y->right);
+    return rearrange(fn, node, y->is(PLUS) ? MINUS : PLUS, difference, y->right);
 }
 
 // (x + c) - y  ->  (x - y) + c
@@ -283,7 +285,7 @@ Node* subtract_before_constant(Function& fn, Node* node) {
     if (!is_inner(x, PLUS, node) || !x->right->is(ICON))
         return nullptr;
     Node* difference = simplified(fn, MINUS, x->left, node->right, node->type);
-    return rewrite(fn, node, PLUS, difference, x->right);
+    return rearrange(fn, node, PLUS, difference, x->right);
 }
 
 // 0 - y  ->  -y

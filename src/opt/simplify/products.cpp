@@ -85,8 +85,8 @@ Node* distribute_factor(Function& fn, Node* node) {
     const std::int64_t offset = std::int64_t{sum->right->value} * factor;
     if (offset != target::wrap(offset) || !may_move_across_product(fn.options, sum->right->value))
         return nullptr;
-    return rewrite(fn, node, PLUS, times(fn, sum->left, factor, node->type),
-                   fn.trees.new_icon(target::wrap(offset), node->type));
+    return rearrange(fn, node, PLUS, times(fn, sum->left, factor, node->type),
+                     fn.trees.new_icon(target::wrap(offset), node->type));
 }
 
 // ((p - q) / c1) * c2  ->  (p - q) * (c2 / c1)  or  (p - q) / (c1 / c2)

@@ -1,6 +1,7 @@
 // The ten relations. They are brought towards a comparison with zero, which the target gets from
-// the flags of the instruction before, and negations are pushed down into them. Signed sums are
-// taken not to overflow; unsigned ones wrap and are left alone in an ordering.
+// the flags of the instruction before, and negations are pushed down into them. The source's signed
+// sums are taken not to overflow; unsigned and regrouped ones wrap and are left alone in an
+// ordering.
 #include "common/target/arithmetic.h"
 #include "opt/simplify/rules.h"
 
@@ -145,7 +146,7 @@ Node* compare_difference(Function& /*fn*/, Node* node) {
 // constant may stand for its own negation, from a - c.
 bool is_exact_sum(const Node* tree, const Node* relation) {
     return has_constant(tree, PLUS) && tree->type.is_integral() && !tree->type.is_unsigned() &&
-           !is_unsigned_relation(relation->op) &&
+           !tree->may_wrap && !is_unsigned_relation(relation->op) &&
            tree->right->value != std::numeric_limits<std::int32_t>::min();
 }
 

@@ -72,6 +72,12 @@ inline Node* rewrite(Function& fn, Node* node, Op op, Node* left, Node* right) {
     return simplify_node(fn, node);
 }
 
+// The same for a result that is reached by way of other values than in the source.
+inline Node* rearrange(Function& fn, Node* node, Op op, Node* left, Node* right) {
+    node->may_wrap = true;
+    return rewrite(fn, node, op, left, right);
+}
+
 // Replaces the node by a simplified operand, which keeps the node's type.
 inline Node* replace_by(Function& fn, Node* node, Node* operand) {
     return operand->type == node->type
