@@ -1,6 +1,7 @@
 #include "opt/transform/constant_substitution.h"
 
 #include "opt/ir/tree_query.h"
+#include "opt/target/clobbers.h"
 
 namespace kavrin::opt {
 namespace {
@@ -52,12 +53,19 @@ bool sets_loop_counter(const Node* tree) {
            tree->left->symbol->name.starts_with("L$");
 }
 
+// The registers that a division destroys were kept free only where it stood.
+bool divides(const Node* tree) {
+    return any_node(tree, [](const Node* node) {
+        return needs_runtime_call(node) || !m71_division_clobbers(node).empty();
+    });
+}
+
 bool assigns_constant_to_candidate(const Node* tree) {
     if (!is_assignment(tree->op) || !tree->left->is(NAME))
         return false;
     const Symbol* variable = tree->left->symbol;
     return variable->is_candidate() && !variable->aliased && !variable->is_volatile() &&
-           !depends_on_storage(tree->right);
+           !depends_on_storage(tree->right) && !divides(tree);
 }
 
 // The first statement behind `assignment` that uses its variable, or else the last one in reach.
