@@ -4,8 +4,8 @@ import re
 import subprocess
 import tempfile
 
-KEYWORDS = set("""break case const continue default define do double else endif float for goto if ifdef
-    inline int long register return signed sizeof static struct switch union unsigned void volatile
+KEYWORDS = set("""break case const continue default define defined do double else endif float for goto if ifdef
+    inline int long register return signed sizeof static struct switch typedef union unsigned void volatile
     while __builtin_va_arg __builtin_va_list __builtin_va_start""".split())
 
 # Runs each program for a twentieth of a second at most, and prints "-" if it does not end well.
