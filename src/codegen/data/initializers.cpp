@@ -2,10 +2,13 @@
 
 #include "common/host/byte_order.h"
 
+#include <utility>
+
 namespace kavrin::codegen {
 namespace {
 
 constexpr std::int64_t gap_for_new_record = 100; // words
+constexpr std::int64_t zeros_for_loop = 100;
 
 std::int64_t words_covering(std::int64_t bits) {
     return (bits + word_bits - 1) / word_bits;
@@ -94,9 +97,28 @@ std::string InitializerWriter::data_directive(const Node& value, std::int32_t si
 }
 
 void InitializerWriter::zero_omitted_floats(std::int64_t end) {
+    Element run{}; // the first of `count` neighbours
+    std::int64_t count = 0;
     layout_.for_each_floating(first_omitted_, end, [&](std::int64_t number) {
-        put(layout_.element(number), "\t.float\t0.0\n");
+        const Element element = layout_.element(number);
+        if (element.position != run.position + count * run.size || element.size != run.size) {
+            put_zeros(run, std::exchange(count, 0));
+            run = element;
+        }
+        ++count;
     });
+    put_zeros(run, count);
+}
+
+void InitializerWriter::put_zeros(Element first, std::int64_t count) {
+    constexpr std::string_view zero = "\t.float\t0.0\n";
+    if (count >= zeros_for_loop) {
+        put(first, format("\t.loop\t%d\n%s\t.endloop\n", count, zero));
+        written_end_ = first.position + count * first.size;
+        return;
+    }
+    for (; count > 0; --count, first.position += first.size)
+        put(first, std::string(zero));
 }
 
 void InitializerWriter::put(const Element& element, std::string directive) {

@@ -8,7 +8,8 @@
 //     IS1     .set    5
 //
 // Memory is cleared first, so a long gap only starts a new record and the tail is left out. But
-// the word 0 is 1.0 on this machine: a floating element without a value is written as 0.0.
+// the word 0 is 1.0 on this machine: a floating element without a value is written as 0.0, and a
+// long run of them as a .loop.
 #pragma once
 
 #include "codegen/data/layout.h"
@@ -45,6 +46,7 @@ private:
     std::string data_directive(const Node& value, std::int32_t size);
 
     void zero_omitted_floats(std::int64_t end);
+    void put_zeros(Element first, std::int64_t count);
     void put(const Element& element, std::string directive);
     void emit_init_gap(std::int64_t position);
     void begin_record(std::int64_t position);
