@@ -65,11 +65,13 @@ void ProgramRunner::delete_file(const std::string& name) {
         remove_file(name);
 }
 
-void ProgramRunner::rename_file(const std::string& from, const std::string& to) {
+bool ProgramRunner::rename_file(const std::string& from, const std::string& to) {
     if (shows())
         console_.print("rename %s %s\n", from, to);
-    if (acts())
-        std::rename(from.c_str(), to.c_str());
+    if (!acts() || std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    console_.print(">> cannot rename %s to %s\n", from, to);
+    return false;
 }
 
 } // namespace kavrin

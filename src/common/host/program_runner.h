@@ -21,7 +21,7 @@ public:
     bool run_program(const std::string& name, std::vector<std::string> arguments);
 
     void delete_file(const std::string& name);
-    void rename_file(const std::string& from, const std::string& to);
+    bool rename_file(const std::string& from, const std::string& to);
 
 protected:
     // The first word is the program's name.

@@ -109,8 +109,7 @@ bool PassSequence::interlist(std::string& assembly, const std::string& base) {
         return false;
     runner_.delete_file(assembly);
     assembly = here(base, settings_.asm_ext);
-    runner_.rename_file(merged, assembly);
-    return true;
+    return runner_.rename_file(merged, assembly);
 }
 
 bool PassSequence::preprocess_assembly(const std::string& source, const std::string& preprocessed) {
