@@ -1,5 +1,6 @@
 #include "common/host/program.h"
 
+#include "common/host/heap.h"
 #include "common/host/text.h"
 
 #include <array>
@@ -50,6 +51,7 @@ bool call_on_thread(Call& call, std::size_t stack_size) {
 int run_main(int argc, char** argv, Program program) {
     // Past the file size limit a write then fails like any other, and the program cleans up.
     std::signal(SIGXFSZ, SIG_IGN);
+    const HeapPadding padding = tune_heap();
 
     std::vector<std::string> arguments(argv, argv + argc);
     if (arguments.empty())
