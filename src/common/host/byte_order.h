@@ -1,13 +1,18 @@
 // Binary formats are read and written field by field, in a stated byte order and within bounds.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace kavrin {
 
 enum class ByteOrder { little, big };
+
+constexpr ByteOrder host_order =
+    std::endian::native == std::endian::little ? ByteOrder::little : ByteOrder::big;
 
 constexpr std::uint16_t reverse_bytes(std::uint16_t value) {
     return static_cast<std::uint16_t>(value << 8 | value >> 8);
@@ -63,11 +68,9 @@ public:
 private:
     template <class T>
     T field() {
-        const std::string_view field = bytes(sizeof(T));
-        T value = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            value |= static_cast<T>(static_cast<std::uint8_t>(field[i])) << 8 * i;
-        return order_ == ByteOrder::little ? value : reverse_bytes(value);
+        T value;
+        std::memcpy(&value, bytes(sizeof value).data(), sizeof value);
+        return order_ == host_order ? value : reverse_bytes(value);
     }
 
     std::string_view bytes_;
@@ -102,10 +105,9 @@ public:
 private:
     template <class T>
     void field(T value) {
-        if (order_ == ByteOrder::big)
+        if (order_ != host_order)
             value = reverse_bytes(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            u8(static_cast<std::uint8_t>(value >> 8 * i));
+        out_.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
 
     std::string& out_;

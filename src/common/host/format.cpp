@@ -12,6 +12,11 @@ namespace kavrin {
 namespace {
 
 using Kind = FormatArgument::Kind;
+using Digits = std::array<char, 24>; // of any integer in any base
+
+std::int64_t signed_value(const FormatArgument& argument) {
+    return argument.is_wide ? argument.integer : static_cast<std::int32_t>(argument.integer);
+}
 
 struct Conversion {
     bool left_aligned = false;
@@ -29,13 +34,11 @@ public:
         : out_(out), rest_(format), arguments_(arguments) {}
 
     void run() {
-        for (;;) {
-            const std::size_t percent = rest_.find('%');
-            out_ += rest_.substr(0, percent);
-            if (percent == std::string_view::npos)
-                return;
-            rest_.remove_prefix(percent + 1);
-            put(read_conversion());
+        while (!rest_.empty()) {
+            if (!accept('%'))
+                out_ += take_char();
+            else if (!put_plain())
+                put(read_conversion());
         }
     }
 
@@ -44,6 +47,12 @@ private:
         const bool found = rest_.starts_with(c);
         rest_.remove_prefix(found ? 1 : 0);
         return found;
+    }
+
+    char take_char() {
+        const char c = rest_.front();
+        rest_.remove_prefix(1);
+        return c;
     }
 
     const FormatArgument* next_argument(Kind kind) {
@@ -92,11 +101,28 @@ private:
             if (const std::int64_t precision = read_number(); precision >= 0)
                 conversion.precision = precision;
         rest_.remove_prefix(std::min(rest_.find_first_not_of("hlz"), rest_.size()));
-        if (!rest_.empty()) {
-            conversion.letter = rest_.front();
-            rest_.remove_prefix(1);
-        }
+        if (!rest_.empty())
+            conversion.letter = take_char();
         return conversion;
+    }
+
+    // A short cut for a bare %s or %d, which most conversions are.
+    bool put_plain() {
+        if (accept('s')) {
+            if (const FormatArgument* argument = next_argument(Kind::text))
+                out_ += argument->text;
+            return true;
+        }
+        if (accept('d')) {
+            if (const FormatArgument* argument = next_argument(Kind::integer)) {
+                Digits buffer;
+                const char* end =
+                    std::to_chars(buffer.begin(), buffer.end(), signed_value(*argument)).ptr;
+                out_ += std::string_view(buffer.begin(), end);
+            }
+            return true;
+        }
+        return false;
     }
 
     void put(const Conversion& conversion) {
@@ -132,15 +158,14 @@ private:
             argument.is_wide ? argument.integer : argument.integer & UINT32_MAX;
         std::string_view prefix;
         if (letter == 'd' || letter == 'i') {
-            const std::int64_t value =
-                argument.is_wide ? argument.integer : static_cast<std::int32_t>(argument.integer);
+            const std::int64_t value = signed_value(argument);
             magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
             prefix = value < 0 ? "-" : conversion.positive_sign;
         } else if (conversion.with_base && magnitude != 0 && base != 10) {
             prefix = letter == 'o' ? "0" : letter == 'x' ? "0x" : "0X";
         }
 
-        std::array<char, 24> buffer;
+        Digits buffer;
         char* end = std::to_chars(buffer.begin(), buffer.end(), magnitude, base).ptr;
         if (letter == 'X')
             std::transform(buffer.begin(), end, buffer.begin(), [](char c) { return to_upper(c); });

@@ -145,19 +145,32 @@ class TreeDepth {
 public:
     // False when the entry lies deeper than max_tree_depth.
     bool enter(Op op) {
-        if (!children_due_.empty())
-            --children_due_.back();
-        children_due_.push_back(static_cast<std::uint8_t>(info(op).children));
-        const bool fits = children_due_.size() <= max_tree_depth;
-        while (!children_due_.empty() && children_due_.back() == 0)
-            children_due_.pop_back();
-        return fits;
+        const std::uint32_t depth = next_;
+        const int children = info(op).children;
+        if (children == 2)
+            right_children_.push_back(depth + 1);
+        next_ = children > 0 ? depth + 1 : after_leaf();
+        return depth <= max_tree_depth;
     }
 
-    void reset() { children_due_.clear(); }
+    void reset() {
+        right_children_.clear();
+        next_ = root_depth;
+    }
 
 private:
-    std::vector<std::uint8_t> children_due_; // for each open node
+    static constexpr std::uint32_t root_depth = 1;
+
+    std::uint32_t after_leaf() {
+        if (right_children_.empty())
+            return root_depth;
+        const std::uint32_t depth = right_children_.back();
+        right_children_.pop_back();
+        return depth;
+    }
+
+    std::uint32_t next_ = root_depth;
+    std::vector<std::uint32_t> right_children_; // the depths of those that are still to come
 };
 
 } // namespace kavrin::ifile

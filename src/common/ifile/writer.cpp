@@ -110,7 +110,8 @@ void Writer::end_item() {
     if (item.size() >= block_size)
         throw DoesNotFit();
     block_.resize(block_size, static_cast<char>(Tag::IF_EOB));
-    sink_(std::exchange(block_, item));
+    sink_(block_);
+    block_ = item;
 }
 
 void Writer::write_text(Tag tag, std::string_view text) {

@@ -22,10 +22,8 @@ public:
     // Every step is printed on `trace`, if there is one.
     Parser(const Tables& tables, std::size_t max_depth, TextOutput* trace,
            ErrorStates error_states = ErrorStates::reduce_first)
-        : tables_(tables), max_depth_(max_depth), trace_(trace), error_states_(error_states) {
-        states_.reserve(max_depth);
-        values_.reserve(max_depth);
-    }
+        : tables_(tables), trace_(trace), error_states_(error_states), states_(max_depth),
+          values_(max_depth) {}
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
     virtual ~Parser() = default;
@@ -68,7 +66,7 @@ private:
     static constexpr int shifts_to_recover = 3;
 
     Action next_action() {
-        const int state = states_.back();
+        const int state = top_state();
         if (!tables_.needs_lookahead(state))
             return tables_.default_action(state);
         if (!lookahead_) {
@@ -79,21 +77,18 @@ private:
         return tables_.action(state, *lookahead_, error_states_);
     }
 
-    bool push(int state, Value value) {
+    int top_state() const { return states_[depth_ - 1]; }
+
+    bool push(int state, Value&& value) {
         if (trace_)
-            trace_->print("State %d, token %s\n", state, lookahead_name());
-        if (states_.size() == max_depth_) {
+            trace_state(state);
+        if (depth_ == states_.size()) {
             parse_error("yacc stack overflow");
             return false;
         }
-        states_.push_back(state);
-        values_.push_back(std::move(value));
+        states_[depth_] = state;
+        values_[depth_++] = std::move(value);
         return true;
-    }
-
-    void pop(std::size_t count) {
-        states_.erase(states_.end() - count, states_.end());
-        values_.erase(values_.end() - count, values_.end());
     }
 
     bool shift(int state) {
@@ -104,11 +99,11 @@ private:
 
     bool reduce(int rule) {
         if (trace_)
-            trace_->print("Reduce by (%d) \"%s\"\n", rule, tables_.text_of(rule));
+            trace_reduction(rule);
         const std::size_t length = tables_.length_of(rule);
-        Value value = run_rule_action(rule, std::span(values_).last(length));
-        pop(length);
-        return push(tables_.state_after_reduction(states_.back(), rule), std::move(value));
+        Value value = run_rule_action(rule, std::span(values_).subspan(depth_ - length, length));
+        depth_ -= length;
+        return push(tables_.state_after_reduction(top_state(), rule), std::move(value));
     }
 
     bool recover() {
@@ -117,12 +112,12 @@ private:
         if (quiet_shifts_ == 0)
             parse_error("syntax error");
         quiet_shifts_ = shifts_to_recover;
-        for (; !states_.empty(); pop(1)) {
-            if (const std::optional<int> state = tables_.shift_error(states_.back()))
+        for (; depth_ > 0; --depth_) {
+            if (const std::optional<int> state = tables_.shift_error(top_state()))
                 return push(*state, Value());
-            if (trace_ && states_.size() > 1)
-                trace_->print("Error recovery pops state %d, uncovers state %d\n", states_.back(),
-                              states_[states_.size() - 2]);
+            if (trace_ && depth_ > 1)
+                trace_->print("Error recovery pops state %d, uncovers state %d\n", top_state(),
+                              states_[depth_ - 2]);
         }
         return false;
     }
@@ -136,6 +131,14 @@ private:
         return true;
     }
 
+    [[gnu::cold]] void trace_state(int state) {
+        trace_->print("State %d, token %s\n", state, lookahead_name());
+    }
+
+    [[gnu::cold]] void trace_reduction(int rule) {
+        trace_->print("Reduce by (%d) \"%s\"\n", rule, tables_.text_of(rule));
+    }
+
     std::string_view lookahead_name() const {
         if (!lookahead_)
             return "-none-";
@@ -143,11 +146,11 @@ private:
     }
 
     const Tables& tables_;
-    std::size_t max_depth_;
     TextOutput* trace_;
     ErrorStates error_states_;
     std::vector<int> states_;
     std::vector<Value> values_;
+    std::size_t depth_ = 0; // how many of both are on the stack
     std::optional<int> lookahead_;
     Value lookahead_value_{};
     int quiet_shifts_ = 0;

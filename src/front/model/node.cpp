@@ -31,12 +31,12 @@ bool is_null_pointer_constant(const Node* node) {
 
 Node* NodePool::make(Op op, const Type& type, Node* left, Node* right) {
     if (used_.nodes == nodes_.size()) {
-        nodes_.emplace_back();
+        nodes_.push_back(arena_.make<Node>());
         context_.memory.add(MemoryTag::nodes, sizeof(Node));
     }
     const std::uint32_t line = left ? left->line : context_.position.line;
-    return &(nodes_[used_.nodes++] =
-                 Node{.op = op, .line = line, .type = type, .left = left, .right = right});
+    return new (nodes_[used_.nodes++])
+        Node{.op = op, .line = line, .type = type, .left = left, .right = right};
 }
 
 Node* NodePool::make_int_constant(std::int32_t value, const Type& type) {

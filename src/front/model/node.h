@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrin::front {
 
@@ -62,7 +63,8 @@ public:
 
 private:
     Context& context_;
-    std::deque<Node> nodes_;
+    Arena arena_;
+    std::vector<Node*> nodes_;
     std::deque<std::string> texts_;
     Mark used_;
 };
