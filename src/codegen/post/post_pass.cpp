@@ -16,19 +16,19 @@ public:
         : labels_(labels), options_(options), out_(out), writer_(window_, labels, options, out) {}
 
     void begin_function(const FunctionHead& head);
-    void add_window_line(Line line);
+    void add_window_line(Line&& line);
     void finish() { writer_.flush_window(); }
 
 private:
     void track_flags(const Line& line);
     void repair_flags();
     bool is_dead(const Line& line) const;
-    void place(Line line);
-    void add_branch(Line line);
-    void add_label(Line line);
-    void add_stack_adjust(Line line);
-    void add_repeat_end(Line line);
-    void add_instruction(Line line);
+    void place(Line&& line);
+    void add_branch(Line&& line);
+    void add_label(Line&& line);
+    void add_stack_adjust(Line&& line);
+    void add_repeat_end(Line&& line);
+    void add_instruction(Line&& line);
 
     Labels& labels_;
     const Options& options_;
@@ -54,7 +54,7 @@ void PostPass::begin_function(const FunctionHead& head) {
         add_window_line(std::move(line));
 }
 
-void PostPass::add_window_line(Line line) {
+void PostPass::add_window_line(Line&& line) {
     track_flags(line);
     place(std::move(line));
 }
@@ -95,7 +95,7 @@ bool PostPass::is_dead(const Line& line) const {
     }
 }
 
-void PostPass::place(Line line) {
+void PostPass::place(Line&& line) {
     if (window_.full())
         writer_.write_window_line();
 
@@ -129,7 +129,7 @@ void PostPass::place(Line line) {
     }
 }
 
-void PostPass::add_branch(Line line) {
+void PostPass::add_branch(Line&& line) {
     WindowEntry& branch = window_.add(std::move(line));
     dead_code_ = !branch.condition;
     // Without a frame the epilogue is a lone RETS, which can stand in for the branch to it.
@@ -139,7 +139,7 @@ void PostPass::add_branch(Line line) {
         delay_branch(window_, branch, options_);
 }
 
-void PostPass::add_label(Line line) {
+void PostPass::add_label(Line&& line) {
     if (labels_.final_label(line.label) == line.label) {
         dead_code_ = false;
         window_.add(std::move(line));
@@ -149,7 +149,7 @@ void PostPass::add_label(Line line) {
     }
 }
 
-void PostPass::add_stack_adjust(Line line) {
+void PostPass::add_stack_adjust(Line&& line) {
     WindowEntry* last = window_.last();
     if (last && last->kind == LineKind::stack_adjust && !last->end_label && !last->pinned &&
         std::abs(*last->count + *line.count) <= max_immediate) {
@@ -162,7 +162,7 @@ void PostPass::add_stack_adjust(Line line) {
 
 // The label goes on the block's last instruction. That may be neither a branch nor a delay slot,
 // nor lie before a label; a NOP ends such a block.
-void PostPass::add_repeat_end(Line line) {
+void PostPass::add_repeat_end(Line&& line) {
     dead_code_ = false;
     const Label label = line.label;
     WindowEntry* last = window_.last();
@@ -173,7 +173,7 @@ void PostPass::add_repeat_end(Line line) {
     (can_end_block ? *last : window_.add(std::move(line))).end_label = label;
 }
 
-void PostPass::add_instruction(Line line) {
+void PostPass::add_instruction(Line&& line) {
     WindowEntry* last = line.candidate ? window_.last() : nullptr;
     if (last && !last->end_label && !last->pinned) {
         if (std::optional<std::string> pair = pair_parallel(*last, line, options_)) {

@@ -5,8 +5,8 @@
 
 #include "codegen/emit/line.h"
 
+#include <array>
 #include <cstddef>
-#include <deque>
 
 namespace kavrin::codegen {
 
@@ -38,46 +38,45 @@ struct WindowEntry : Line {
 
 class Window {
 public:
-    bool empty() const { return entries_.empty(); }
-    bool full() const { return entries_.size() == capacity; }
+    bool empty() const { return begin_ == end_; }
+    bool full() const { return end_ - begin_ == capacity; }
 
-    WindowEntry& head() { return entries_.front(); }
-    void drop_head() { entries_.pop_front(); }
+    WindowEntry& head() { return at(begin_); }
+    void drop_head() { ++begin_; }
 
-    WindowEntry& add(Line line) {
-        WindowEntry& entry = entries_.emplace_back();
-        static_cast<Line&>(entry) = std::move(line);
-        entry.position = added_++;
+    // The window must not be full.
+    WindowEntry& add(Line&& line) {
+        WindowEntry& entry = at(end_);
+        entry = {std::move(line), end_++};
         return entry;
     }
 
     // These follow the chain, and give null at the edge of the window.
     WindowEntry* next(const WindowEntry& entry) {
-        for (std::size_t i = index_of(entry) + 1; i < entries_.size(); ++i)
-            if (is_chained(i))
-                return &entries_[i];
+        for (std::size_t position = entry.position + 1; position < end_; ++position)
+            if (is_chained(position))
+                return &at(position);
         return nullptr;
     }
-    WindowEntry* previous(const WindowEntry& entry) { return last_before(index_of(entry)); }
-    WindowEntry* last() { return last_before(entries_.size()); }
+    WindowEntry* previous(const WindowEntry& entry) { return last_before(entry.position); }
+    WindowEntry* last() { return last_before(end_); }
 
 private:
     static constexpr std::size_t capacity = 32;
 
-    std::size_t index_of(const WindowEntry& entry) const {
-        return entry.position - entries_.front().position;
-    }
-    bool is_chained(std::size_t i) const { return entries_[i].in_chain && !entries_[i].removed; }
+    WindowEntry& at(std::size_t position) { return ring_[position % capacity]; }
+    bool is_chained(std::size_t position) { return at(position).in_chain && !at(position).removed; }
 
-    WindowEntry* last_before(std::size_t i) {
-        while (i-- > 0)
-            if (is_chained(i))
-                return &entries_[i];
+    WindowEntry* last_before(std::size_t position) {
+        while (position-- > begin_)
+            if (is_chained(position))
+                return &at(position);
         return nullptr;
     }
 
-    std::deque<WindowEntry> entries_;
-    std::size_t added_ = 0;
+    std::array<WindowEntry, capacity> ring_;
+    std::size_t begin_ = 0; // positions count every line that was ever added
+    std::size_t end_ = 0;
 };
 
 } // namespace kavrin::codegen

@@ -150,6 +150,8 @@ Node* compare_with_zero(const Site& site) {
     };
     static constexpr Row rows[] = {{GE, 1, GT},  {LT, 1, LE},  {ULT, 1, EQ},  {UGE, 1, NEQ},
                                    {LE, -1, LT}, {GT, -1, GE}, {UGT, 0, NEQ}, {ULE, 0, EQ}};
+    if (!is_relation(site.op))
+        return nullptr;
     for (const Row& row : rows)
         if (site.op == row.relation && site.right->is_icon(row.constant))
             return site.become(row.against_zero, site.left, site.integer(0, site.right->ty));
@@ -183,16 +185,13 @@ Node* compare_truth_value(const Site& site) {
 
 } // namespace
 
-std::span<const Rule> conditional_rules() {
-    static constexpr Rule rules[] = {conditional_load, conditional_assignment, convert_arms};
-    return rules;
+Node* conditional_rules(const Site& site) {
+    return first_of<conditional_load, conditional_assignment, convert_arms>(site);
 }
 
-std::span<const Rule> truth_rules() {
-    static constexpr Rule rules[] = {sink_not,           neutral_operand,    compare_with_constant,
-                                     compare_with_zero,  compare_with_limit, test_operand,
-                                     compare_truth_value};
-    return rules;
+Node* truth_rules(const Site& site) {
+    return first_of<sink_not, neutral_operand, compare_with_constant, compare_with_zero,
+                    compare_with_limit, test_operand, compare_truth_value>(site);
 }
 
 } // namespace kavrin::codegen

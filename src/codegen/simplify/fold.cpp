@@ -102,10 +102,9 @@ Node* folded_float(const Site& site, double value) {
     return site.floating(value, format("%.14e", value));
 }
 
-std::span<const Rule> folding_rules() {
-    static constexpr Rule rules[] = {fold_unary_float, fold_unary_integer, fold_conversion,
-                                     fold_floats, fold_integers};
-    return rules;
+Node* folding_rules(const Site& site) {
+    return first_of<fold_unary_float, fold_unary_integer, fold_conversion, fold_floats,
+                    fold_integers>(site);
 }
 
 } // namespace kavrin::codegen

@@ -193,12 +193,9 @@ Node* cancel_signs(const Site& site) {
 
 } // namespace
 
-std::span<const Rule> product_rules() {
-    static constexpr Rule rules[] = {
-        constant_right,  and_not,        no_bits,      all_bits,
-        address_product, trivial_factor, power_of_two, reciprocal_constant,
-        nested_constant, cancel_signs};
-    return rules;
+Node* product_rules(const Site& site) {
+    return first_of<constant_right, and_not, no_bits, all_bits, address_product, trivial_factor,
+                    power_of_two, reciprocal_constant, nested_constant, cancel_signs>(site);
 }
 
 } // namespace kavrin::codegen

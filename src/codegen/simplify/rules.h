@@ -4,8 +4,6 @@
 
 #include "codegen/tree/node.h"
 
-#include <span>
-
 namespace kavrin::codegen {
 
 // The node that a rule looks at, and the means to build what replaces it. A replacement keeps the
@@ -57,16 +55,24 @@ private:
 
 using Rule = Node* (*)(const Site&);
 
+// The replacement by the first of the rules that applies.
+template <Rule... rules>
+Node* first_of(const Site& site) {
+    Node* replacement = nullptr;
+    (void)((replacement = rules(site)) || ...);
+    return replacement;
+}
+
 // The groups, in the order in which they are tried.
-std::span<const Rule> negation_rules();
-std::span<const Rule> additive_rules();
-std::span<const Rule> indirection_rules();
-std::span<const Rule> product_rules();
-std::span<const Rule> conditional_rules();
-std::span<const Rule> unused_value_rules();
-std::span<const Rule> truth_rules();
-std::span<const Rule> assignment_rules();
-std::span<const Rule> folding_rules();
+Node* negation_rules(const Site& site);
+Node* additive_rules(const Site& site);
+Node* indirection_rules(const Site& site);
+Node* product_rules(const Site& site);
+Node* conditional_rules(const Site& site);
+Node* unused_value_rules(const Site& site);
+Node* truth_rules(const Site& site);
+Node* assignment_rules(const Site& site);
+Node* folding_rules(const Site& site);
 
 // Runs last, on a sum that is dereferenced; it would undo the additive rules anywhere else.
 Node* gather_index(const Site& site);

@@ -27,6 +27,12 @@ Use use_of_right(const Node& node, Use use) {
     return node.op == Op::COMMAOP && use == Use::effect ? Use::effect : Use::value;
 }
 
+Node* first_rule(const Site& site) {
+    return first_of<negation_rules, additive_rules, indirection_rules, product_rules,
+                    conditional_rules, unused_value_rules, truth_rules, assignment_rules,
+                    folding_rules>(site);
+}
+
 class Simplifier {
 public:
     Simplifier(NodePool& nodes, const Options& options)
@@ -69,18 +75,6 @@ private:
         return rewrites_ != before;
     }
 
-    Node* first_rule(const Site& site) const {
-        for (const std::span<const Rule> group : groups_)
-            for (const Rule rule : group)
-                if (Node* replacement = rule(site))
-                    return replacement;
-        return nullptr;
-    }
-
-    const std::array<std::span<const Rule>, 9> groups_{
-        negation_rules(), additive_rules(),    indirection_rules(),
-        product_rules(),  conditional_rules(), unused_value_rules(),
-        truth_rules(),    assignment_rules(),  folding_rules()};
     NodePool& nodes_;
     bool narrow_mpyi_;
     int rewrites_ = 0;

@@ -187,25 +187,21 @@ Node* gather_index(const Site& site) {
     return site.become(site.op, site.make(inner.op, inner.left, index, sum->ty), site.right);
 }
 
-std::span<const Rule> negation_rules() {
-    static constexpr Rule rules[] = {cancel_negation, absorb_negation, sink_negation};
-    return rules;
+Node* negation_rules(const Site& site) {
+    return first_of<cancel_negation, absorb_negation, sink_negation>(site);
 }
 
-std::span<const Rule> additive_rules() {
-    static constexpr Rule rules[] = {place_constant, pointer_first, increment_first,
-                                     lean_left,      lift_constant, test_difference};
-    return rules;
+Node* additive_rules(const Site& site) {
+    return first_of<place_constant, pointer_first, increment_first, lean_left, lift_constant,
+                    test_difference>(site);
 }
 
-std::span<const Rule> indirection_rules() {
-    static constexpr Rule rules[] = {auto_increment};
-    return rules;
+Node* indirection_rules(const Site& site) {
+    return first_of<auto_increment>(site);
 }
 
-std::span<const Rule> assignment_rules() {
-    static constexpr Rule rules[] = {expand_addition};
-    return rules;
+Node* assignment_rules(const Site& site) {
+    return first_of<expand_addition>(site);
 }
 
 } // namespace kavrin::codegen

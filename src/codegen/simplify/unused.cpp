@@ -55,9 +55,8 @@ Node* flatten_commas(const Site& site) {
 
 } // namespace
 
-std::span<const Rule> unused_value_rules() {
-    static constexpr Rule rules[] = {drop_operation, drop_leaf, lift_comma, flatten_commas};
-    return rules;
+Node* unused_value_rules(const Site& site) {
+    return first_of<drop_operation, drop_leaf, lift_comma, flatten_commas>(site);
 }
 
 } // namespace kavrin::codegen

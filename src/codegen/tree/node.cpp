@@ -5,11 +5,18 @@
 namespace kavrin::codegen {
 
 Node* NodePool::make_node(Op op, Node* left, Node* right, TypeWord type) {
-    return copy_node({.op = op, .ty = type, .own_type = type, .left = left, .right = right});
+    Node* node = arena_.make<Node>();
+    node->op = op;
+    node->ty = node->own_type = type;
+    node->left = left;
+    node->right = right;
+    return node;
 }
 
 Node* NodePool::make_icon(std::int32_t value, TypeWord type) {
-    return copy_node({.op = Op::ICON, .ty = type, .own_type = type, .value = value});
+    Node* node = make_node(Op::ICON, nullptr, nullptr, type);
+    node->value = value;
+    return node;
 }
 
 Node* NodePool::copy_node(const Node& node) {
