@@ -120,12 +120,11 @@ void link_blocks(Function& fn, Block* exit) {
 // The successor that is visited last is laid out first. Blocks that leave the function go last, so
 // that each lands right behind the test that leads to it.
 void order_successors(Block* block) {
-    if (block->succs.size() < 2)
+    const auto goes_on = [](const Block* successor) { return !successor->succs.empty(); };
+    if (block->succs.size() < 2 || std::ranges::all_of(block->succs, goes_on))
         return;
     std::vector<Block*> order(block->succs.begin(), block->succs.end());
-    const auto exits =
-        std::stable_partition(order.begin(), order.end(),
-                              [](const Block* successor) { return !successor->succs.empty(); });
+    const auto exits = std::stable_partition(order.begin(), order.end(), goes_on);
     std::reverse(exits, order.end());
     block->succs.assign(std::move(order));
 }

@@ -4,7 +4,7 @@
 
 #include "opt/ir/function.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace kavrin::opt {
 
@@ -16,9 +16,18 @@ struct LiveSets {
     Set live_out;
 };
 
-// For looking up only.
 template <class Set>
-using LiveTable = std::unordered_map<const Block*, LiveSets<Set>>;
+class LiveTable {
+public:
+    LiveTable(const FlowGraph& cfg, const Set& none)
+        : rows_(cfg.blocks_made(), {none, none, none, none}) {}
+
+    LiveSets<Set>& at(const Block* block) { return rows_[block->serial]; }
+    const LiveSets<Set>& at(const Block* block) const { return rows_.at(block->serial); }
+
+private:
+    std::vector<LiveSets<Set>> rows_;
+};
 
 // Completes `live_in` and `live_out`, which start empty, from the other two sets.
 template <class Set>

@@ -67,10 +67,10 @@ struct Effect {
 
 } // namespace
 
-LiveRegisters::LiveRegisters(const Function& fn) {
+LiveRegisters::LiveRegisters(const Function& fn) : table_(fn.cfg, {}) {
     fn.trace.entering("find_live_registers", 8);
     for (const Block* block : fn.cfg) {
-        LiveSets<RegisterSet>& sets = table_[block];
+        LiveSets<RegisterSet>& sets = table_.at(block);
         for (const Stmt& stmt : block->stmts) {
             sets.use_set |= registers_read(fn, stmt.tree) - sets.def_set;
             sets.def_set |= registers_surely_assigned(stmt.tree);

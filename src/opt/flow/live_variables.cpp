@@ -134,10 +134,9 @@ void find_live_variables(Function& fn, Liveness kind) {
     if (fn.cand_count == 0)
         return;
 
-    const BitSet none(fn.cand_count);
-    LiveTable<BitSet> table;
+    LiveTable<BitSet> table(fn.cfg, BitSet(fn.cand_count));
     for (Block* block : fn.cfg)
-        LocalScan(fn, kind, table[block] = {none, none, none, none}).scan(block->stmts);
+        LocalScan(fn, kind, table.at(block)).scan(block->stmts);
     solve_liveness(fn, table, "variable");
     if (kind == Liveness::trimmed)
         trim_to_mentioned(fn, table);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace kavrin::opt {
 class BitSet {
     using Word = std::uint64_t;
     static constexpr int bits_per_word = 64;
+    static constexpr int small_words = 2; // enough for most functions, which then allocate nothing
 
 public:
     class Iterator {
@@ -31,7 +34,10 @@ public:
     };
 
     BitSet() = default;
-    explicit BitSet(int size) : words_(word_of(size + bits_per_word - 1)), size_(size) {}
+    explicit BitSet(int size) : size_(size) {
+        if (is_large())
+            large_.resize(word_count());
+    }
 
     static BitSet full(int size) {
         BitSet set(size);
@@ -43,30 +49,31 @@ public:
 
     // A number outside the range, such as the -1 of "no triple", is in no set.
     bool contains(int member) const {
-        return member >= 0 && member < size_ && (words_[word_of(member)] & bit_of(member));
+        return member >= 0 && member < size_ && (words()[word_of(member)] & bit_of(member));
     }
-    void add(int member) { words_[word_of(member)] |= bit_of(member); }
-    void remove(int member) { words_[word_of(member)] &= ~bit_of(member); }
+    void add(int member) { words()[word_of(member)] |= bit_of(member); }
+    void remove(int member) { words()[word_of(member)] &= ~bit_of(member); }
 
-    void clear() { std::fill(words_.begin(), words_.end(), Word{0}); }
+    void clear() { std::ranges::fill(words(), Word{0}); }
     void fill() {
-        std::fill(words_.begin(), words_.end(), ~Word{0});
+        std::ranges::fill(words(), ~Word{0});
         if (size_ % bits_per_word != 0)
-            words_.back() = bit_of(size_) - 1;
+            words().back() = bit_of(size_) - 1;
     }
 
     bool empty() const {
-        return std::all_of(words_.begin(), words_.end(), [](Word word) { return word == 0; });
+        return std::ranges::all_of(words(), [](Word word) { return word == 0; });
     }
     int count() const {
         int members = 0;
-        for (const Word word : words_)
+        for (const Word word : words())
             members += std::popcount(word);
         return members;
     }
     bool intersects(const BitSet& other) const {
-        for (std::size_t i = 0; i < words_.size(); ++i)
-            if (words_[i] & other.words_[i])
+        const std::span<const Word> mine = words(), theirs = other.words();
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            if (mine[i] & theirs[i])
                 return true;
         return false;
     }
@@ -74,33 +81,28 @@ public:
     // Union that tells whether the set grew.
     bool merge(const BitSet& other) {
         Word gained = 0;
-        for (std::size_t i = 0; i < words_.size(); ++i) {
-            gained |= other.words_[i] & ~words_[i];
-            words_[i] |= other.words_[i];
-        }
+        combine(other, [&](Word a, Word b) {
+            gained |= b & ~a;
+            return a | b;
+        });
         return gained != 0;
     }
 
     // Assignment that tells whether the set changed.
     bool update(BitSet other) {
-        words_.swap(other.words_);
-        return words_ != other.words_;
+        const bool changed = *this != other;
+        *this = std::move(other);
+        return changed;
     }
 
     BitSet& operator|=(const BitSet& other) {
-        for (std::size_t i = 0; i < words_.size(); ++i)
-            words_[i] |= other.words_[i];
-        return *this;
+        return combine(other, [](Word a, Word b) { return a | b; });
     }
     BitSet& operator&=(const BitSet& other) {
-        for (std::size_t i = 0; i < words_.size(); ++i)
-            words_[i] &= other.words_[i];
-        return *this;
+        return combine(other, [](Word a, Word b) { return a & b; });
     }
     BitSet& operator-=(const BitSet& other) {
-        for (std::size_t i = 0; i < words_.size(); ++i)
-            words_[i] &= ~other.words_[i];
-        return *this;
+        return combine(other, [](Word a, Word b) { return a & ~b; });
     }
 
     friend BitSet operator|(BitSet a, const BitSet& b) { return std::move(a |= b); }
@@ -117,19 +119,39 @@ private:
     }
     static Word bit_of(int member) { return Word{1} << (member % bits_per_word); }
 
+    bool is_large() const { return size_ > small_words * bits_per_word; }
+    std::size_t word_count() const { return word_of(size_ + bits_per_word - 1); }
+    std::span<Word> words() {
+        return is_large() ? std::span<Word>(large_) : std::span(small_).first(word_count());
+    }
+    std::span<const Word> words() const {
+        return is_large() ? std::span<const Word>(large_) : std::span(small_).first(word_count());
+    }
+
+    template <class Operation>
+    BitSet& combine(const BitSet& other, Operation operation) {
+        const std::span<Word> mine = words();
+        const std::span<const Word> theirs = other.words();
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            mine[i] = operation(mine[i], theirs[i]);
+        return *this;
+    }
+
     // The smallest member that is at least `start`, or the size.
     int find_from(int start) const {
         if (start >= size_)
             return size_;
+        const std::span<const Word> mine = words();
         std::size_t i = word_of(start);
-        Word rest = words_[i] & ~(bit_of(start) - 1);
-        while (rest == 0 && ++i < words_.size())
-            rest = words_[i];
+        Word rest = mine[i] & ~(bit_of(start) - 1);
+        while (rest == 0 && ++i < mine.size())
+            rest = mine[i];
         return rest == 0 ? size_ : static_cast<int>(i) * bits_per_word + std::countr_zero(rest);
     }
 
-    std::vector<Word> words_;
     int size_ = 0;
+    std::array<Word, small_words> small_{};
+    std::vector<Word> large_;
 };
 
 } // namespace kavrin::opt

@@ -75,6 +75,7 @@ struct Block {
     BlockList succs;
     std::vector<Label*> labels; // new references go to the first
 
+    std::size_t serial = 0; // how many blocks were made before it; never changes
     int uon = uon_inserted; // place in the source, for the trace
     int dfn = 0;            // 1 .. bb_count in layout order; 0 when unreachable
     int loop_depth = 0;     // set by register allocation

@@ -16,15 +16,13 @@ Label* FlowGraph::label_of(Block* block) {
 }
 
 Block* FlowGraph::prepend_block(StmtList stmts) {
-    Block* block = &blocks_.emplace_back();
-    block->stmts = std::move(stmts);
+    Block* block = make_block(std::move(stmts));
     link_after(nullptr, block);
     return block;
 }
 
 Block* FlowGraph::insert_block(int dfn, Block* after, StmtList stmts) {
-    Block* block = &blocks_.emplace_back();
-    block->stmts = std::move(stmts);
+    Block* block = make_block(std::move(stmts));
     block->dfn = dfn;
     label_of(block);
     link_after(after, block);
@@ -48,6 +46,13 @@ void FlowGraph::number_in_layout_order() {
     bb_count = 0;
     for (Block* block : *this)
         block->dfn = ++bb_count;
+}
+
+Block* FlowGraph::make_block(StmtList stmts) {
+    Block* block = &blocks_.emplace_back();
+    block->serial = blocks_.size() - 1;
+    block->stmts = std::move(stmts);
+    return block;
 }
 
 void FlowGraph::link_after(Block* after, Block* block) {

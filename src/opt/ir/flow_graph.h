@@ -42,6 +42,9 @@ public:
     Forwards end() const { return Forwards(nullptr); }
     Backwards backwards() const { return Backwards(last_); }
 
+    // Above the serial number of every block.
+    std::size_t blocks_made() const { return blocks_.size(); }
+
     // A label that starts no block yet, with a generated or a given number.
     Label* new_label() { return new_label(--last_generated_); }
     Label* new_label(int index);
@@ -65,6 +68,7 @@ public:
     void number_in_layout_order();
 
 private:
+    Block* make_block(StmtList stmts);
     void link_after(Block* after, Block* block);
 
     std::deque<Block> blocks_;
