@@ -3,10 +3,12 @@
 
 #include "common/host/text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace kavrin::assembler {
 
@@ -40,46 +42,72 @@ constexpr std::string_view trim_back(std::string_view text) {
 
 enum class LetterCase : bool { significant, folded };
 
-// Entries never move.
+// An open hash table. Entries never move.
 template <class T>
 class NameMap {
 public:
-    explicit NameMap(LetterCase letter_case) : entries_(0, Rule{letter_case}, Rule{letter_case}) {}
+    explicit NameMap(LetterCase letter_case) : folds_(letter_case == LetterCase::folded) {}
 
-    bool empty() const { return entries_.empty(); }
-    bool same_name(std::string_view a, std::string_view b) const { return entries_.key_eq()(a, b); }
-
-    const T* find(std::string_view name) const {
-        const auto found = entries_.find(name);
-        return found == entries_.end() ? nullptr : &found->second;
-    }
-    T* find(std::string_view name) {
-        const auto found = entries_.find(name);
-        return found == entries_.end() ? nullptr : &found->second;
+    bool empty() const { return slots_.empty(); }
+    bool same_name(std::string_view a, std::string_view b) const {
+        return a == b || (folds_ && equals_ignoring_case(a, b));
     }
 
-    T& operator[](std::string_view name) { return entries_[std::string(name)]; }
+    const T* find(std::string_view name) const { return find_value(name); }
+    T* find(std::string_view name) { return find_value(name); }
+
+    T& operator[](std::string_view name) {
+        if (T* value = find(name))
+            return *value;
+        if (2 * ++count_ > slots_.size())
+            grow();
+        std::unique_ptr<Entry>& entry = slots_[slot_for(name)];
+        entry = std::make_unique<Entry>(Entry{std::string(name)});
+        return entry->value;
+    }
 
 private:
-    // Both the hash function and the test for equality.
-    struct Rule {
-        using is_transparent = void;
-        LetterCase letter_case;
-
-        std::size_t operator()(std::string_view name) const {
-            constexpr char case_bit = 'a' ^ 'A';
-            const char ignored = letter_case == LetterCase::folded ? case_bit : 0;
-            std::size_t hash = 0;
-            for (const char c : name)
-                hash = hash * 131 + static_cast<std::uint8_t>(c | ignored);
-            return hash;
-        }
-        bool operator()(std::string_view a, std::string_view b) const {
-            return a == b || (letter_case == LetterCase::folded && equals_ignoring_case(a, b));
-        }
+    struct Entry {
+        std::string name;
+        T value{};
     };
 
-    std::unordered_map<std::string, T, Rule, Rule> entries_;
+    T* find_value(std::string_view name) const {
+        Entry* entry = empty() ? nullptr : slots_[slot_for(name)].get();
+        return entry ? &entry->value : nullptr;
+    }
+
+    // The slot that holds the name, or the free one that it would get.
+    std::size_t slot_for(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash(name) & mask;
+        while (slots_[slot] && !same_name(slots_[slot]->name, name))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow() {
+        constexpr std::size_t least_size = 16;
+        std::vector<std::unique_ptr<Entry>> old(std::max(2 * slots_.size(), least_size));
+        old.swap(slots_);
+        for (std::unique_ptr<Entry>& entry : old)
+            if (entry)
+                slots_[slot_for(entry->name)] = std::move(entry);
+    }
+
+    std::size_t hash(std::string_view name) const {
+        constexpr char case_bit = 'a' ^ 'A';
+        constexpr std::uint64_t golden_ratio = 0x9E3779B97F4A7C15;
+        const char ignored = folds_ ? case_bit : 0;
+        std::uint64_t hash = 0;
+        for (const char c : name)
+            hash = (hash + static_cast<std::uint8_t>(c | ignored)) * golden_ratio;
+        return hash >> 32;
+    }
+
+    std::vector<std::unique_ptr<Entry>> slots_; // a power of two, and at most half in use
+    std::size_t count_ = 0;
+    bool folds_;
 };
 
 } // namespace kavrin::assembler

@@ -150,6 +150,10 @@ std::string_view Scanner::read_opcode_field() {
 std::string_view Scanner::begin_token() {
     skip_blanks();
     token_start_ = position_;
+    return open_replacements_.empty() ? rest() : rest_of_replacement();
+}
+
+std::string_view Scanner::rest_of_replacement() {
     while (!open_replacements_.empty() && open_replacements_.back().end <= position_)
         open_replacements_.pop_back();
     if (open_replacements_.empty())
@@ -160,17 +164,21 @@ std::string_view Scanner::begin_token() {
 void Scanner::scan_name(std::string_view text) {
     std::string_view name = text.substr(0, 1 + leading_run(text.substr(1), is_name_char).size());
     skip(name.size());
-    if (char_at(text, name.size()) == '?' && name.front() != '.') {
-        skip(1);
-        token_text_ = format("%s.%d", name, expansion_number_);
-        name = token_text_;
-    }
+    if (char_at(text, name.size()) == '?' && name.front() != '.')
+        name = made_unique(name);
     if (name.size() > max_name_length)
         report(Message::symbol_truncated);
     token_.kind = TokenKind::identifier;
     token_.text = name.substr(0, max_name_length);
     if (name.front() == '$')
         classify_dollar_name();
+}
+
+// name? -> name.N, where N counts the macro expansions
+std::string_view Scanner::made_unique(std::string_view name) {
+    skip(1);
+    token_text_ = format("%s.%d", name, expansion_number_);
+    return token_text_;
 }
 
 void Scanner::classify_dollar_name() {

@@ -50,7 +50,10 @@ public:
     // For operands that are not made of tokens: the text after the current token.
     std::string_view rest() const { return line_.substr(position_); }
     void skip(std::size_t characters) { position_ += characters; }
-    void skip_blanks() { skip(leading_run(rest(), is_space).size()); }
+    void skip_blanks() {
+        while (position_ < line_.size() && is_space(line_[position_]))
+            ++position_;
+    }
     void skip_rest() { position_ = line_.size(); }
     bool skip_char(char c);
 
@@ -78,7 +81,9 @@ private:
     };
 
     std::string_view begin_token();
+    std::string_view rest_of_replacement();
     void scan_name(std::string_view text);
+    std::string_view made_unique(std::string_view name);
     void classify_dollar_name();
     void scan_number(std::string_view text);
     std::uint32_t digits_value(std::string_view digits, int radix, Message invalid);
