@@ -120,8 +120,9 @@ def many_statements(count):
 
 def many_loops(count):
     return one_function("".join(
-        f"    for (i = 0; i < n; i++)\n        a += table[i + {number % 100}] * c->samples[i] + b;\n"
-        f"    b ^= a;\n" for number in range(count)))
+        "    for (i = 0; i < n; i++)\n"
+        f"        a += table[i + {number % 100}] * c->samples[i] + b;\n"
+        "    b ^= a;\n" for number in range(count)))
 
 
 def long_expression(terms):
