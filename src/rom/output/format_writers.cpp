@@ -12,16 +12,24 @@ constexpr std::uint32_t high_half(std::uint32_t value) {
     return value >> 16;
 }
 
+// Of the low four bits.
+constexpr char hex_digit(std::size_t value) {
+    return "0123456789ABCDEF"[value & 0xF];
+}
+
+constexpr unsigned value_of_hex_digit(char digit) {
+    return digit - (is_digit(digit) ? '0' : 'A' - 10);
+}
+
 void set_two_digits(std::string& line, std::size_t position, std::size_t value) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    line[position] = digits[value >> 4 & 0xF];
-    line[position + 1] = digits[value & 0xF];
+    line[position] = hex_digit(value >> 4);
+    line[position + 1] = hex_digit(value);
 }
 
 std::uint8_t sum_of_bytes(std::string_view digits) {
     unsigned sum = 0;
     for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        sum += digit_value(digits[i]) * 16 + digit_value(digits[i + 1]);
+        sum += value_of_hex_digit(digits[i]) * 16 + value_of_hex_digit(digits[i + 1]);
     return sum;
 }
 
@@ -238,9 +246,8 @@ void FormatWriter::end_line_from(std::size_t limit) {
 
 void FormatWriter::put_digits(Bytes bytes) {
     for (const std::uint8_t byte : bytes) {
-        line_.push_back('0');
-        line_.push_back('0');
-        set_two_digits(line_, line_.size() - 2, byte);
+        const char digits[] = {hex_digit(byte >> 4), hex_digit(byte)};
+        line_.append(digits, sizeof digits);
     }
 }
 
