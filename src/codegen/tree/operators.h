@@ -39,6 +39,7 @@ struct OperatorRow {
     std::string_view name;
     int arity = 0;
     OpClass cl = OpClass::other;
+    bool is_compound_assignment = false;
 };
 
 inline constexpr auto operator_table = [] {
@@ -73,6 +74,10 @@ inline constexpr auto operator_table = [] {
     classify(OpClass::choice, {QUEST, SQUEST, CBRANCH});
     classify(OpClass::logical, {ANDAND, OROR});
     classify(OpClass::member, {STDOT, STREF, STARG});
+
+    for (const Op op : {PLUSASG, MINUSASG, MULTASG, DIVASG, MODASG, ANDBASG, ORBASG, XORBASG,
+                        ANDNASG, SLLASG, SRLASG})
+        row(op).is_compound_assignment = true;
     return table;
 }();
 
@@ -90,9 +95,7 @@ constexpr bool is_one_of(Op op, Ops... candidates) {
 }
 
 constexpr bool is_compound_assignment(Op op) {
-    using enum Op;
-    return is_one_of(op, PLUSASG, MINUSASG, MULTASG, DIVASG, MODASG, ANDBASG, ORBASG, XORBASG,
-                     ANDNASG, SLLASG, SRLASG);
+    return operator_row(op).is_compound_assignment;
 }
 
 // PLUSASG -> PLUS, and so on; any other operator stays. Each compound assignment is numbered right
