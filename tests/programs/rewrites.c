@@ -75,6 +75,16 @@ static int offsets(int high, int low, unsigned top)
     return 0;
 }
 
+/* No sum here overflows, but each would once its terms were regrouped. */
+static int regrouped_sums(int x, int n) /* 2^30 + 1, 2 */
+{
+    int y = -1073741824, z = -2, below = 0;
+    while (n--)
+        below += (x + z) * 2 < 7;
+    CHECK(below == 0 && (x + y) + x > 7);
+    return 0;
+}
+
 static int quotients(unsigned top, int *p, int *q, struct triple *s, struct triple *t)
 {
     int lowest = INT_MIN;
@@ -180,6 +190,7 @@ int main(void)
     RUN(chained_assignments(5));
     RUN(stepping_bit_fields(&f));
     RUN(offsets(INT_MAX, INT_MIN, ~0u));
+    RUN(regrouped_sums(1073741825, 2));
     RUN(quotients(~0u, numbers + 3, numbers, triples + 2, triples));
     RUN(indexing(numbers, triples, 1, 5));
     RUN(truth_values(2, 7, 9));

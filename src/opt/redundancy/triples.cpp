@@ -74,6 +74,7 @@ void distribute_constant_mult(Function& fn, Node* product) {
                                                    product->type, product->nsize));
     };
     product->op = sum->op;
+    product->may_wrap = true;
     product->right = times_factor(sum->right);
     product->left = times_factor(sum->left);
 }

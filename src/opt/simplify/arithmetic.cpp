@@ -163,9 +163,9 @@ Node* merge_into_chain(Function& fn, Node* tree, Term term, Type type, int depth
         return nullptr;
     const Term signed_term{term.base, tree->is(MINUS) ? target::negate(term.factor) : term.factor};
     if (Node* merged = merge_term(fn, tree->right, signed_term))
-        return rewrite(fn, tree, tree->op, tree->left, merged);
+        return rearrange(fn, tree, tree->op, tree->left, merged);
     if (Node* merged = merge_into_chain(fn, tree->left, term, type, depth + 1))
-        return rewrite(fn, tree, tree->op, merged, tree->right);
+        return rearrange(fn, tree, tree->op, merged, tree->right);
     return nullptr;
 }
 
