@@ -11,6 +11,11 @@ constexpr std::int32_t wrap(std::int64_t value) {
     return static_cast<std::int32_t>(value);
 }
 
+// The number that a word stands for.
+constexpr std::int64_t as_number(std::int32_t bits, bool is_unsigned) {
+    return is_unsigned ? std::int64_t{static_cast<std::uint32_t>(bits)} : bits;
+}
+
 constexpr std::int32_t add(std::int32_t a, std::int32_t b) {
     return wrap(std::int64_t{a} + b);
 }

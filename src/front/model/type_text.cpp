@@ -34,10 +34,9 @@ bool is_its_typedef(const Type& type) {
 }
 
 std::string declarator_text(std::string text, Type type) {
-    for (bool after_pointer = false; !is_its_typedef(type) && !type.is_none();
+    bool after_pointer = false;
+    for (; !type.is_none() && type.word.is_derived() && !is_its_typedef(type);
          type = type.inner()) {
-        if (!type.word.is_derived())
-            break;
         if (type.is_pointer()) {
             prefix_qualifiers(text, type.own_qualifiers());
             text = "*" + text;

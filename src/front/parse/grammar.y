@@ -1,5 +1,5 @@
-// The grammar of C. Bison only makes the tables; the actions are in parser.cpp, which knows a rule by
-// its number here (see rules.h), and the token codes are also in pp/token.h.
+// The grammar of C. Bison only makes the tables; the actions are in actions.cpp, which knows a rule
+// by its number here (see rules.h), and the token codes are also in pp/token.h.
 //
 // Declarations and statements are cut into more rules than the language needs, so that an action can
 // run in the middle: a scope opens at its "{", before the first name inside is looked up.

@@ -13,9 +13,7 @@ struct Value {
     std::int32_t bits = 0;
     bool is_unsigned = false;
 
-    std::int64_t number() const {
-        return is_unsigned ? std::int64_t{static_cast<std::uint32_t>(bits)} : bits;
-    }
+    std::int64_t number() const { return target::as_number(bits, is_unsigned); }
 };
 
 constexpr Value truth(bool holds) {

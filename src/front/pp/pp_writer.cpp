@@ -10,7 +10,6 @@ namespace {
 
 // Whether two tokens with these characters at their seam could read back as one.
 bool could_fuse(char before, char after) {
-
     const auto before_is = [&](std::string_view set) { return set.find(before) != set.npos; };
     switch (after) {
     case '=': return before_is("+-*/%&|^<>=!");

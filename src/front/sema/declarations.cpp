@@ -66,10 +66,13 @@ const Message<msg::Text>& message_for(Disagreement disagreement) {
 // Tentative definitions get their storage in the order of this number, so it shows in the layout of
 // .bss and must not change.
 std::uint32_t storage_rank(const Symbol* symbol) {
+    constexpr std::uint32_t hash_values = 2011;
+    constexpr std::uint32_t ranks = 211;
+
     std::uint32_t hash = 0;
     for (const char c : symbol->spelling())
         hash = 4 * hash + c;
-    return hash % 2011 % 211;
+    return hash % hash_values % ranks;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "front/sema/folding.h"
 
+#include "common/host/text.h"
 #include "common/target/arithmetic.h"
 
 #include <algorithm>
@@ -12,10 +13,7 @@ namespace kavrin::front {
 namespace {
 
 using enum ifile::Op;
-
-std::int64_t as_number(std::int32_t bits, bool is_unsigned) {
-    return is_unsigned ? std::int64_t{static_cast<std::uint32_t>(bits)} : bits;
-}
+using target::as_number;
 
 // Nothing when the text is beyond the range of a double.
 std::optional<double> read_floating(const Node* node) {
@@ -138,7 +136,7 @@ void Folder::floating_to_integer_constant(Node* node, const Type& target) {
     const double smallest = target.is_unsigned() ? 0 : -limit;
     const double largest = limit - 1;
 
-    const double value = std::strtod(node->text->c_str(), nullptr);
+    const double value = leading_double(*node->text);
     if (value > largest || std::trunc(value) < smallest)
         diagnostics_.report(msg::floating_overflow);
     const auto whole = static_cast<std::int64_t>(std::clamp(value, smallest, largest));

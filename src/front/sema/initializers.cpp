@@ -3,6 +3,7 @@
 #include "common/target/arithmetic.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kavrin::front {
 namespace {
@@ -10,40 +11,53 @@ namespace {
 using enum BasicType;
 using enum StorageClass;
 
+bool has_static_storage(StorageClass sclass) {
+    return sclass == C_EXT || sclass == C_STAT || sclass == C_EXTREF || sclass == C_USTATIC ||
+           sclass == C_UEXT;
+}
+
+bool is_pointer_made_integer(const Node& node) {
+    return node.op == Op::SCONV && node.type.is_integral() &&
+           node.type.size() == target::word_bits && node.left->type.is_pointer();
+}
+
+bool is_pointer_with_offset(const Node& node) {
+    return (node.op == Op::PLUS || node.op == Op::MINUS) && node.type.is_pointer() &&
+           node.right->op == Op::ICON;
+}
+
+// What a part of a constant initializer has to be.
+enum class Wanted : std::uint8_t { value, address, static_object };
+
+// What the left operand of `node` must be for `node` to be `wanted`; nothing if it cannot be that.
+std::optional<Wanted> wanted_of_operand(const Node& node, Wanted wanted) {
+    if (wanted == Wanted::static_object) {
+        if (node.op == Op::UMULT || node.op == Op::STREF)
+            return Wanted::address;
+        return node.op == Op::STDOT ? std::optional(wanted) : std::nullopt;
+    }
+    if (node.op == Op::UAND)
+        return Wanted::static_object;
+    if (node.op == Op::PCONV && (node.left->type.is_integral() || node.left->type.is_pointer()))
+        return Wanted::value;
+    if (is_pointer_with_offset(node) || (wanted == Wanted::value && is_pointer_made_integer(node)))
+        return Wanted::address;
+    return std::nullopt;
+}
+
 // Whether the linker can work the value out: a number, or the address of something static with a
 // constant offset. All that need looking into are on the left edge of the tree.
 bool is_constant_initializer(const Node* node) {
-    enum class Wanted { value, address, static_object };
-
-    for (Wanted wanted = Wanted::value;; node = node->left) {
-        const Op op = node->op;
-        const bool is_object = wanted == Wanted::static_object;
-        if (op == Op::SCON || ((op == Op::ICON || op == Op::FCON) && wanted == Wanted::value))
+    for (std::optional wanted = Wanted::value; wanted; node = node->left) {
+        if (node->op == Op::SCON)
             return true;
-        if (is_object && op == Op::NAME) {
-            const StorageClass sclass = node->symbol->sclass;
-            return sclass == C_EXT || sclass == C_STAT || sclass == C_EXTREF ||
-                   sclass == C_USTATIC || sclass == C_UEXT;
-        }
-
-        if (is_object ? op == Op::STDOT : op == Op::UAND)
-            wanted = Wanted::static_object;
-        else if (is_object && (op == Op::UMULT || op == Op::STREF))
-            wanted = Wanted::address;
-        else if (is_object)
-            return false;
-        else if (op == Op::PCONV &&
-                 (node->left->type.is_integral() || node->left->type.is_pointer()))
-            wanted = Wanted::value;
-        else if ((op == Op::PLUS || op == Op::MINUS) && node->type.is_pointer() &&
-                 node->right->op == Op::ICON)
-            wanted = Wanted::address;
-        else if (op == Op::SCONV && wanted == Wanted::value && node->type.is_integral() &&
-                 node->type.size() == target::word_bits && node->left->type.is_pointer())
-            wanted = Wanted::address;
-        else
-            return false;
+        if (node->op == Op::ICON || node->op == Op::FCON)
+            return wanted == Wanted::value;
+        if (node->op == Op::NAME)
+            return wanted == Wanted::static_object && has_static_storage(node->symbol->sclass);
+        wanted = wanted_of_operand(*node, *wanted);
     }
+    return false;
 }
 
 bool is_char_array(const Type& type) {

@@ -18,7 +18,8 @@ bool fits_in(const Node* node, int& budget) {
 
 // A small condition is written twice, which saves a jump on the way into the loop.
 bool is_small_condition(const Node* condition) {
-    int budget = 10;
+    constexpr int max_nodes = 10;
+    int budget = max_nodes;
     return fits_in(condition, budget);
 }
 
@@ -220,9 +221,8 @@ void Statements::case_label(Node* value) {
     emit_loop_head();
     const Label label = new_label();
     define_label(label, true);
-    const bool is_unsigned = control->condition->type.is_unsigned();
     const std::int64_t key =
-        is_unsigned ? std::int64_t{static_cast<std::uint32_t>(value->value)} : value->value;
+        target::as_number(value->value, control->condition->type.is_unsigned());
     if (control->cases.contains(key))
         context_.diagnostics.report(msg::duplicate_case, value->value);
     control->cases.emplace(key, label);

@@ -14,6 +14,8 @@ void trace_dims(TextOutput& out, std::span<const std::uint32_t> dims) {
 }
 
 void trace_payload(TextOutput& out, const ifile::NodeEntry& node) {
+    constexpr int callee_width = 12;
+
     const ifile::SymbolRef symbol = node.symbol;
     switch (info(node.op).payload) {
     case Payload::none: return out.write("\t\t");
@@ -21,7 +23,8 @@ void trace_payload(TextOutput& out, const ifile::NodeEntry& node) {
     case Payload::name:
         return out.print("\t%d\t%d %d", node.qual.bits(), symbol.level, symbol.index);
     case Payload::string: return out.print("\t%d\t", node.text.size());
-    case Payload::text: return out.print("\t%-*s", node.op == ifile::Op::FCON ? 0 : 12, node.text);
+    case Payload::text:
+        return out.print("\t%-*s", node.op == ifile::Op::FCON ? 0 : callee_width, node.text);
     case Payload::indirection: return out.print("\t%d\t%d", node.qual.bits(), node.nsize);
     case Payload::cases: return out.print("\t%d\t%d", node.case_count, node.value);
     case Payload::qualifiers: return out.print("\t%d\t", node.qual.bits());

@@ -198,16 +198,22 @@ void IfileWriter::begin_initial_data() {
     in_initial_data_ = true;
 }
 
+bool IfileWriter::names_unwritten_member(std::span<Node* const> values) {
+    bool found = false;
+    for (const Node* value : values)
+        for_each_node(value, [&](const Node& node) {
+            found |= node.op == Op::NAME && is_member(node.symbol->sclass) &&
+                     node.symbol->record.is_none();
+        });
+    return found;
+}
+
 void IfileWriter::write_initial_data(Symbol& symbol, const Type& declared,
                                      std::span<Node* const> values) {
     // A tag that was defined amid the values follows them, unless they name one of its members.
     in_initial_data_ = false;
-    for (const Node* value : waiting_tags_.empty() ? values.first(0) : values)
-        for_each_node(value, [&](const Node& node) {
-            if (node.op == Op::NAME && is_member(node.symbol->sclass) &&
-                node.symbol->record.is_none())
-                write_tags();
-        });
+    if (!waiting_tags_.empty() && names_unwritten_member(values))
+        write_tags();
 
     write_record(symbol, declared, true);
     for (const Node* value : values)

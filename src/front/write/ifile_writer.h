@@ -56,6 +56,7 @@ private:
     void announce_block();
     void write_tag(Tag& tag);
     void write_record(Symbol& symbol, const Type& type, bool is_initialized = false);
+    bool names_unwritten_member(std::span<Node* const> values);
     void write_tree(const Node* root);
     void write_node(const Node& node);
     void for_each_node(const Node* root, auto visit);
