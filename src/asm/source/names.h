@@ -21,25 +21,6 @@ constexpr bool is_name_char(char c) {
     return is_name_start(c) || is_digit(c);
 }
 
-// The longest beginning of `text` whose characters all pass `test`.
-template <class Test>
-constexpr std::string_view leading_run(std::string_view text, Test test) {
-    std::size_t length = 0;
-    while (length < text.size() && test(text[length]))
-        ++length;
-    return {text.data(), length};
-}
-
-constexpr std::string_view trim_front(std::string_view text) {
-    return text.substr(leading_run(text, is_space).size());
-}
-
-constexpr std::string_view trim_back(std::string_view text) {
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 enum class LetterCase : bool { significant, folded };
 
 // An open hash table. Entries never move.

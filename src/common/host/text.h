@@ -36,6 +36,25 @@ constexpr int digit_value(char c) {
     return is_digit(c) ? c - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
+// The longest beginning of `text` whose characters all pass `test`.
+template <class Test>
+constexpr std::string_view leading_run(std::string_view text, Test test) {
+    std::size_t length = 0;
+    while (length < text.size() && test(text[length]))
+        ++length;
+    return {text.data(), length};
+}
+
+// Without the white space at that end.
+constexpr std::string_view trim_front(std::string_view text) {
+    return text.substr(leading_run(text, is_space).size());
+}
+constexpr std::string_view trim_back(std::string_view text) {
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
 bool equals_ignoring_case(std::string_view a, std::string_view b);

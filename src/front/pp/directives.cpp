@@ -45,12 +45,6 @@ Directive classify_directive(SourceLine& line, Lexer::Mode mode) {
     return token.code == Tok::END ? Directive::none : Directive::unknown;
 }
 
-std::string_view trim_end(std::string_view text) {
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool is_enclosed(std::string_view text, char opening, char closing) {
     return text.size() >= 2 && text.front() == opening && text.back() == closing;
 }
@@ -207,7 +201,7 @@ void Directives::do_undef() {
 }
 
 void Directives::do_include() {
-    std::string name(trim_end(line_.text_from(SourceLine::first_operand)));
+    std::string name(trim_back(line_.text_from(SourceLine::first_operand)));
     if (!is_include_name(name)) {
         expander_.begin_directive();
         name = expanded_operands();
