@@ -15,7 +15,6 @@ using Words = std::vector<Value>;
 constexpr unsigned byte_bits = 8;
 constexpr unsigned half_word_bits = 16;
 constexpr unsigned word_bits = target::word_bits;
-constexpr std::uint32_t characters_per_word = word_bits / byte_bits;
 
 void begin_data(Pass& pass) {
     pass.sections.flush_partial_word();
@@ -173,8 +172,7 @@ void count_floats(Pass& pass) {
 }
 
 void count_string(Pass& pass) {
-    const std::uint32_t characters = count_values(pass, Strings::are_characters);
-    pass.sections.emit_words(0, (characters + characters_per_word - 1) / characters_per_word);
+    pass.sections.emit_words(0, string_words(count_values(pass, Strings::are_characters)));
 }
 
 void byte_directive(Pass& pass) {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int alignment_power = 5;
 constexpr std::uint32_t nop_word = 0x0C800000;
-constexpr std::uint32_t branch_word = 0x6A000000;
+constexpr std::uint32_t branch_word = 0x6A000000; // BU, still without its displacement
 constexpr std::uint32_t branch_cycles = 4;
 constexpr unsigned max_space_bits = 24;
 

@@ -14,8 +14,6 @@
 namespace kavrin::assembler {
 namespace {
 
-constexpr std::uint32_t characters_per_word = 4;
-
 // Defines the statement's label, unless the name is taken. Null if so.
 Symbol* define_offset(Pass& pass, std::uint32_t offset) {
     Symbol& symbol = pass.symbols.enter(pass.statement.label, Use::definition);
@@ -71,9 +69,7 @@ private:
         case Role::endstruct: end_structure(); return false;
         case Role::even: close_partial_word(); break;
         case Role::word_member: add_words(next_count()); break;
-        case Role::string_member:
-            add_words((next_count() + characters_per_word - 1) / characters_per_word);
-            break;
+        case Role::string_member: add_words(string_words(next_count())); break;
         case Role::field_member: add_field(next_count()); break;
         case Role::tag_member: add_tagged_member(); break;
         case Role::other:

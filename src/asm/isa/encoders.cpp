@@ -82,7 +82,9 @@ private:
 
     void encode_trap() {
         constexpr std::uint32_t first_m61_vector = 0x20;
-        const std::uint32_t last = operands_.is_m71() ? 511 : 31;
+        constexpr std::uint32_t last_m61_trap = 31;
+        constexpr std::uint32_t last_m71_trap = 511;
+        const std::uint32_t last = operands_.is_m71() ? last_m71_trap : last_m61_trap;
         const std::uint32_t number = operands_.read(immediate).bits();
         if (number > last)
             operands_.report(Message::out_of_bounds);

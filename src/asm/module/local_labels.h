@@ -28,7 +28,9 @@ public:
     }
 
 private:
-    std::uint64_t key(std::uint32_t digit) const { return block_ * 10 + digit; }
+    static constexpr std::uint64_t labels_per_block = 10;
+
+    std::uint64_t key(std::uint32_t digit) const { return block_ * labels_per_block + digit; }
 
     std::unordered_map<std::uint64_t, Label> labels_;
     std::uint64_t block_ = 0;

@@ -25,6 +25,10 @@ bool satisfies(SectionKind actual, SectionKind requested) {
 
 } // namespace
 
+FatalError section_too_large(std::string_view name) {
+    return {format("Section %8s too large, aborting\n", name)};
+}
+
 Sections::Sections() {
     select(make(SectionKind::text, ".text"));
     make(SectionKind::data, ".data");
@@ -147,7 +151,7 @@ Section& Sections::make(SectionKind kind, std::string_view name) {
 
 void Sections::check_size(std::size_t size, std::size_t limit) const {
     if (size > limit)
-        throw FatalError{format("Section %8s too large, aborting\n", current_->name)};
+        throw section_too_large(current_->name);
 }
 
 } // namespace kavrin::assembler

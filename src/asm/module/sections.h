@@ -16,6 +16,13 @@ namespace kavrin::assembler {
 
 enum class SectionKind : std::uint8_t { text, data, named, uninitialized, absolute };
 
+constexpr std::uint32_t characters_per_word = 4; // of a .string
+
+// The words that a .string of that many characters fills.
+constexpr std::uint32_t string_words(std::uint32_t characters) {
+    return characters / characters_per_word + (characters % characters_per_word != 0 ? 1 : 0);
+}
+
 // A field that the linker has to adjust.
 struct Reference {
     Value target;
@@ -59,6 +66,8 @@ struct Section {
         return {.bits = location, .base = fixed ? Base::absolute : Base::section, .section = this};
     }
 };
+
+FatalError section_too_large(std::string_view name);
 
 class Sections {
 public:

@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::size_t max_references = 127;
 constexpr std::size_t references_per_line = 4;
+constexpr std::size_t references_column = 50;
+
+// A symbol starts a page unless a line is left for every so many of its references.
+constexpr int references_per_line_kept_free = 9;
 
 void start_page(Listing& listing) {
     listing.list_page_header();
@@ -32,11 +36,10 @@ std::string value_and_definition(const Symbol& symbol) {
 
 void write_symbol(const Symbol& symbol, Listing& listing) {
     const std::vector<Occurrence> references = last_references(symbol);
-    if (listing.lines_left() <= 1 + (std::ssize(references) - 1) / 9)
+    if (listing.lines_left() <= 1 + (std::ssize(references) - 1) / references_per_line_kept_free)
         start_page(listing);
 
     std::string text = format("%-32s %s", symbol.name, value_and_definition(symbol));
-    const std::size_t references_column = 50;
     for (std::size_t i = 0; i < references.size(); ++i) {
         if (i > 0 && i % references_per_line == 0)
             text.append("\n").append(references_column, ' ');

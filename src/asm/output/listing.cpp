@@ -98,11 +98,8 @@ void Listing::list_source(const SourceLine& line, const ListFields& fields, int 
                                                                     : line.substituted);
     write_line(line_);
 
-    if (settings.substitutions && line.substituted != line.as_read) {
-        line_ = format("%-*s", as_read_indent, std::string{'#', letter});
-        append_expanding_tabs(line.as_read);
-        write(line_ += '\n');
-    }
+    if (settings.substitutions && line.substituted != line.as_read)
+        write(format("%-*s%s\n", as_read_indent, std::string{'#', letter}, line.as_read));
 }
 
 void Listing::append_fields(const ListFields& fields) {

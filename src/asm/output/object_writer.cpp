@@ -1,7 +1,5 @@
 #include "asm/output/object_writer.h"
 
-#include "common/host/format.h"
-
 #include <limits>
 
 namespace kavrin::assembler {
@@ -117,7 +115,7 @@ private:
     // Returns the file offset, which is 0 for nothing.
     std::uint32_t allocate(const SectionHeader& owner, std::size_t bytes) {
         if (offset_ + bytes > std::numeric_limits<std::int32_t>::max())
-            throw FatalError{format("Section %8s too large, aborting\n", owner.s_name)};
+            throw section_too_large(owner.s_name);
         return bytes == 0 ? 0 : std::exchange(offset_, offset_ + bytes);
     }
 

@@ -8,7 +8,7 @@ namespace kavrin::assembler {
 namespace {
 
 constexpr std::uint32_t max_table_entries = 72000;
-constexpr std::size_t max_string_table_size = 63904;
+constexpr std::size_t max_string_table_size = 63904; // 63900 bytes of names behind the size
 
 } // namespace
 
