@@ -28,6 +28,9 @@ static int compound_types(int i, unsigned one, float half)
     return 0;
 }
 
+static struct link **cursor;
+static struct link *current(void) { return *cursor; }
+
 static int chained_assignments(int w)
 {
     struct link first, second;
@@ -41,6 +44,11 @@ static int chained_assignments(int w)
 #ifndef __GNUC__ /* C leaves the order open, but programs rely on this one */
         t = t->next = &second;
         CHECK(first.next == &second && second.next == 0 && t == &second);
+        cursor = &t;
+        t = current()->next = &first;
+        CHECK(second.next == &first && first.next == &second);
+        t = (*cursor)->next = 0;
+        CHECK(first.next == 0);
 #endif
     }
     x = f.two = 7;

@@ -39,9 +39,8 @@ std::string interlist_text(Function& fn, const Stmt& stmt) {
     Node* shown = stmt.tree;
     if (shown->is(LOOP))
         return label_line_text(shown->right->label->index);
-    // The printer can turn round a comparison, but not a compound condition.
-    if (shown->is(CBRANCH) &&
-        (shown->left->is(ANDAND) || shown->left->is(OROR) || shown->left->is(QUEST))) {
+    // The printer can turn round a comparison; any other condition takes the simplifier.
+    if (shown->is(CBRANCH) && !shown->left->is(EXCLAIM) && !is_relation(shown->left->op)) {
         Node* opposite = opposite_condition(fn, fn.trees.copy_tree(shown->left));
         shown = fn.trees.rebuild_node(
             shown, fn.trees.new_node(EXCLAIM, opposite, nullptr, int_type), shown->right);

@@ -54,8 +54,9 @@ bool trees_equal(const Node* a, const Node* b, Match match) {
         b = skip_identity(b);
         if (a->op != b->op || a->type != b->type || !payloads_equal(a, b))
             return false;
-        if (match == Match::strict &&
-            (!is_pure(a->op) || is_volatile_access(a) || is_volatile_access(b)))
+        const bool is_volatile = is_volatile_access(a);
+        if (is_volatile != is_volatile_access(b) ||
+            (match == Match::strict && (is_volatile || !is_pure(a->op))))
             return false;
         if (!trees_equal(a->right, b->right, match))
             return false;
@@ -117,6 +118,10 @@ bool same_place(const Node* a, const Node* b) {
 
 bool is_null_pointer(const Node* tree) {
     return tree->is(Op::PCONV) && tree->left->is_icon(0);
+}
+
+bool is_zero(const Node* tree) {
+    return tree->is_icon(0) || is_null_pointer(tree);
 }
 
 bool is_bit_field(const Node* node) {

@@ -37,6 +37,9 @@ bool same_place(const Node* a, const Node* b);
 // Whether the tree is 0 converted to a pointer.
 bool is_null_pointer(const Node* tree);
 
+// Whether the tree is that or a plain 0.
+bool is_zero(const Node* tree);
+
 // Whether an STDOT or STREF selects a bit-field.
 bool is_bit_field(const Node* node);
 

@@ -57,6 +57,15 @@ Node* drop_self_assignment(Function& /*fn*/, Node* node) {
     return node->is(ASG) && trees_equal(node->left, node->right) ? node->left : nullptr;
 }
 
+// Whether finding the object may take the variable's value: by name, through a pointer or in a
+// call.
+bool may_be_found_through(const Node* object, const Node* variable) {
+    return any_node(object->left, [variable](const Node* node) {
+        return node->is_name_of(variable->symbol) || is_call(node->op) ||
+               (node->is(UMULT) && node->type == variable->type);
+    });
+}
+
 // v = (w = z)  ->  w = (v = z), so that the value passes through the variable's register
 Node* assign_variable_first(Function& fn, Node* node) {
     Node* variable = node->left;
@@ -64,7 +73,7 @@ Node* assign_variable_first(Function& fn, Node* node) {
     if (!node->is(ASG) || !is_automatic(variable) || !inner->is(ASG) || inner->type != node->type)
         return nullptr;
     Node* other = inner->left;
-    if (is_automatic(other) || is_bit_field(other) || mentions(other, variable->symbol))
+    if (is_automatic(other) || is_bit_field(other) || may_be_found_through(other, variable))
         return nullptr;
     node->left = other;
     node->right = rewrite(fn, inner, ASG, variable, inner->right);

@@ -1,11 +1,12 @@
 // Floating constants are kept as decimal text and computed in the host's double precision, so that
-// only the assembler rounds them to the target's format. What has no value, such as a division by
-// zero, is left for the program to meet at run time.
+// only the assembler rounds them to the target's format. What has no value there, such as a
+// division by zero or a product out of range, is left for the program to meet at run time.
 #include "opt/simplify/fold.h"
 
 #include "common/host/format.h"
 #include "common/host/text.h"
 #include "common/target/arithmetic.h"
+#include "common/target/floats.h"
 #include "opt/simplify/type_propagation.h"
 
 #include <cmath>
@@ -108,7 +109,10 @@ Node* fold_float(Function& fn, Node* node) {
     const std::optional<double> value = float_result(node->op, x, y);
     if (!node->type.is_floating() || !value || !std::isfinite(*value))
         return node;
-    return fn.trees.new_fcon(normalize_fcon_text(format("%.14e", *value)), node->type);
+    const std::string text = normalize_fcon_text(format("%.14e", *value));
+    if (target::single_from_text(text).range != target::FloatRange::ok)
+        return node;
+    return fn.trees.new_fcon(text, node->type);
 }
 
 // A phase may have put an integer constant where a floating operand stood.

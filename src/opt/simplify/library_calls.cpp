@@ -7,7 +7,11 @@ namespace {
 
 using enum Op;
 
-std::int32_t string_length(const Node* literal) {
+// The length of the argument if it is a literal, which a prototype may have converted.
+std::optional<std::int32_t> literal_length(const Node* argument) {
+    const Node* literal = argument->is(PCONV) ? argument->left : argument;
+    if (!literal->is(SCON))
+        return std::nullopt;
     return static_cast<std::int32_t>(std::min(literal->text.find('\0'), literal->text.size()));
 }
 
@@ -29,14 +33,16 @@ Node* recognize_library_call(Function& fn, Node* call) {
     const std::vector<Node*> arguments = call_arguments(call);
     Node* list = call->is(XCALL) ? call->left : call->right;
 
-    if (name == "strlen" && arguments.size() == 1 && arguments[0]->is(SCON) &&
-        call->type.is_integral())
-        return fn.trees.new_icon(string_length(arguments[0]), call->type);
-    if (name == "strcpy" && arguments.size() == 2 && arguments[1]->is(SCON)) {
-        Node* size = fn.trees.new_icon(string_length(arguments[1]) + 1, unsigned_type);
-        return call_memcpy(fn, fn.trees.new_node(COMMA, list, size, list->type));
+    if (name == "strlen" && arguments.size() == 1 && call->type.is_integral())
+        if (const auto length = literal_length(arguments[0]))
+            return fn.trees.new_icon(*length, call->type);
+    if (name == "strcpy" && arguments.size() == 2) {
+        if (const auto length = literal_length(arguments[1])) {
+            Node* size = fn.trees.new_icon(*length + 1, unsigned_type);
+            return call_memcpy(fn, fn.trees.new_node(COMMA, list, size, list->type));
+        }
     }
-    if (name == "memmove" && arguments.size() == 3 && arguments[1]->is(SCON))
+    if (name == "memmove" && arguments.size() == 3 && literal_length(arguments[1]))
         return call_memcpy(fn, list);
     return call;
 }

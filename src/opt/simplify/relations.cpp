@@ -63,8 +63,7 @@ Node* subtract_operands(Function& fn, Node* node) {
 
 // NULL R NULL  ->  0 R 0
 Node* compare_null_pointers(Function& fn, Node* node) {
-    const Node* y = node->right;
-    if (!is_null_pointer(node->left) || !(is_null_pointer(y) || y->is_icon(0)))
+    if (!is_null_pointer(node->left) || !is_zero(node->right))
         return nullptr;
     return decide(fn, node, 0, 0);
 }

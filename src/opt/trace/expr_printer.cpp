@@ -96,10 +96,6 @@ int precedence_of(const Node* node) {
     return node->is(FCON) && node->text.starts_with('-') ? unary : text_of(node->op).precedence;
 }
 
-bool is_zero(const Node* node) {
-    return node->is_icon(0) || (node->is(PCONV) && node->left->is_icon(0));
-}
-
 // An address as base[index].
 struct Element {
     const Node* base = nullptr;
@@ -314,7 +310,7 @@ void Printer::print_call(const Node* call) {
 void Printer::print_conversion(const Node* node) {
     if (node->is(ACONV) && node->left->type == node->type)
         return print(node->left, assignment);
-    if (node->is(PCONV) && node->left->is_icon(0) && node->type.is_pointer())
+    if (is_null_pointer(node) && node->type.is_pointer())
         return put("NULL");
     put(type_name(node->type));
     print(node->left, unary);

@@ -22,10 +22,6 @@ bool is_plain_variable(const Node* tree) {
     return tree->is(NAME) && !tree->is_volatile();
 }
 
-bool is_zero(const Node* tree) {
-    return tree->is_icon(0) || is_null_pointer(tree);
-}
-
 std::int32_t struct_size(const Node* tree) {
     while (tree->is(QUEST) || tree->is(COLON) || tree->is(COMMAOP))
         tree = tree->right;
