@@ -2,8 +2,6 @@
 
 #include "common/host/byte_order.h"
 
-#include <utility>
-
 namespace kavrin::codegen {
 namespace {
 
@@ -97,17 +95,9 @@ std::string InitializerWriter::data_directive(const Node& value, std::int32_t si
 }
 
 void InitializerWriter::zero_omitted_floats(std::int64_t end) {
-    Element run{}; // the first of `count` neighbours
-    std::int64_t count = 0;
-    layout_.for_each_floating(first_omitted_, end, [&](std::int64_t number) {
-        const Element element = layout_.element(number);
-        if (element.position != run.position + count * run.size || element.size != run.size) {
-            put_zeros(run, std::exchange(count, 0));
-            run = element;
-        }
-        ++count;
+    layout_.for_each_floating_run(first_omitted_, end, [&](std::int64_t first, std::int64_t count) {
+        put_zeros(layout_.element(first), count);
     });
-    put_zeros(run, count);
 }
 
 void InitializerWriter::put_zeros(Element first, std::int64_t count) {

@@ -56,24 +56,24 @@ Element Layout::element(std::int64_t number) {
     }
 }
 
-void Layout::for_each_floating(std::int64_t from, std::int64_t to,
-                               const std::function<void(std::int64_t)>& visit) {
+void Layout::for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit) {
     if (from < to && holds_floating(object_))
         visit_floating(object_, 0, from, to, visit);
 }
 
 // `base` is the number of the symbol's first scalar.
 void Layout::visit_floating(const Symbol& symbol, std::int64_t base, std::int64_t from,
-                            std::int64_t to, const std::function<void(std::int64_t)>& visit) {
+                            std::int64_t to, const RunVisitor& visit) {
     const Shape* shape = shape_of(symbol);
-    const std::int64_t stride = shape ? shape->scalars : 1;
     from = std::max(from, base);
     to = std::min(to, base + scalars_of(symbol));
+    if (!shape) {
+        if (from < to)
+            visit(from, to - from);
+        return;
+    }
+    const std::int64_t stride = shape->scalars;
     for (std::int64_t item = from - (from - base) % stride; item < to; item += stride) {
-        if (!shape) {
-            visit(item);
-            continue;
-        }
         const std::vector<Member>& members = shape->floating_members;
         for (auto member = std::ranges::upper_bound(members, from - item, {}, &Member::end);
              member != members.end() && item + member->first < to; ++member)

@@ -25,9 +25,9 @@ public:
     std::int64_t element_count() { return scalars_of(object_); }
     Element element(std::int64_t number);
 
-    // Calls `visit` with the number of each floating scalar in [from, to), in ascending order.
-    void for_each_floating(std::int64_t from, std::int64_t to,
-                           const std::function<void(std::int64_t)>& visit);
+    // Visits the floating scalars in [from, to) in ascending order, those of one array together.
+    using RunVisitor = std::function<void(std::int64_t first, std::int64_t count)>;
+    void for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit);
 
 private:
     struct Member {
@@ -46,7 +46,7 @@ private:
     std::int64_t scalars_of(const Symbol& symbol);
     bool holds_floating(const Symbol& symbol);
     void visit_floating(const Symbol& symbol, std::int64_t base, std::int64_t from, std::int64_t to,
-                        const std::function<void(std::int64_t)>& visit);
+                        const RunVisitor& visit);
 
     const Symbol& object_;
     std::unordered_map<const Symbol*, Shape> shapes_; // by tag
