@@ -2,7 +2,6 @@
 
 #include "common/host/format.h"
 #include "opt/abort.h"
-#include "opt/ir/tree_query.h"
 #include "opt/transform/tail_recursion.h"
 
 #include <algorithm>
@@ -11,12 +10,14 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 bool is_unconditional_transfer(const Node* tree) {
-    return tree->is(Op::BRANCH) || tree->is(Op::RETURN) || tree->is(Op::URETURN);
+    return tree->is(BRANCH) || tree->is(RETURN) || tree->is(URETURN);
 }
 
 bool has_default(const Node* cases) {
-    return (cases->is(Op::COMMA) ? cases->right : cases)->is(Op::DEFAULT);
+    return (cases->is(COMMA) ? cases->right : cases)->is(DEFAULT);
 }
 
 // Cuts the statements into blocks. It works from the last statement to the first, so the block that
@@ -40,18 +41,18 @@ public:
 
 private:
     Node* new_return() {
-        return fn_.trees.new_node(Op::URETURN, fn_.trees.new_name(fn_.symbol), nullptr, int_type);
+        return fn_.trees.new_node(URETURN, fn_.trees.new_name(fn_.symbol), nullptr, int_type);
     }
 
     void take_last_statement() {
         Node* tree = fn_.stmts.back().tree;
-        if (tree->is(Op::LABELDEF)) {
+        if (tree->is(LABELDEF)) {
             fn_.stmts.pop_back();
             return define_label(tree->label);
         }
-        if (tree->is(Op::IF))
+        if (tree->is(IF))
             close_block();
-        else if (tree->is(Op::SWITCH))
+        else if (tree->is(SWITCH))
             end_block_with_switch(tree);
         else if (is_unconditional_transfer(tree))
             pending_.clear(); // no label leads to them
@@ -71,20 +72,20 @@ private:
         if (fn_.stmts.empty())
             return;
         const Stmt& before = fn_.stmts.back();
-        if (!is_control(before.tree->op) || before.tree->is(Op::SWITCH))
+        if (!is_control(before.tree->op) || before.tree->is(SWITCH))
             fn_.stmts.push_back(before.with(fn_.trees.new_branch(label)));
     }
 
     // A value without a case goes where control would go next, so that becomes the default.
     void end_block_with_switch(Node* tree) {
-        if (!pending_.empty() && !pending_.front().tree->is(Op::BRANCH))
+        if (!pending_.empty() && !pending_.front().tree->is(BRANCH))
             close_block();
         if (!has_default(tree->right)) {
             Trees& trees = fn_.trees;
             Node* target = pending_.empty() ? trees.new_labelref(fn_.cfg.label_of(fn_.cfg.first()))
                                             : pending_.front().tree->left;
-            Node* otherwise = trees.new_node(Op::DEFAULT, target, nullptr, int_type);
-            tree->right = trees.new_node(Op::COMMA, tree->right, otherwise, int_type);
+            Node* otherwise = trees.new_node(DEFAULT, target, nullptr, int_type);
+            tree->right = trees.new_node(COMMA, tree->right, otherwise, int_type);
         }
         pending_.clear();
     }
@@ -95,7 +96,7 @@ private:
 
 void link_successors(Function& fn, Block* block, Block* exit) {
     Node*& transfer = block->stmts.back().tree;
-    if (transfer->is(Op::URETURN) && block != exit)
+    if (transfer->is(URETURN) && block != exit)
         transfer = fn.trees.new_branch(exit->labels.front());
     block->succs.clear();
     for_each_label_ref(transfer, [&](const Node* ref) {

@@ -2,7 +2,6 @@
 // generator makes conditional loads and shares compares.
 #include "opt/flow/branch_rules.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/simplify/simplify.h"
 
 namespace kavrin::opt {
@@ -35,8 +34,7 @@ bool drop_test_before_copy(Function& fn, Block* block) {
 Node* Node::*selectable_operand(const Node* condition, const Node* x, const Node* y) {
     if (x->op != y->op)
         return nullptr;
-    const bool assigns_variable = x->is(ASG) && x->left->is(NAME);
-    if (has_side_effects(condition) && !assigns_variable)
+    if (has_side_effects(condition) && !assigns_variable(x))
         return nullptr;
     if (is_ordinary_if(x) && is_ordinary_if(y))
         return trees_equal(x->right, y->right, Match::loose) ? &Node::left : nullptr;

@@ -1,7 +1,5 @@
 #include "opt/flow/live_registers.h"
 
-#include "opt/ir/tree_query.h"
-
 namespace kavrin::opt {
 namespace {
 
@@ -18,17 +16,13 @@ bool is_conditional(const Node* node) {
     return node->is(ANDAND) || node->is(OROR) || node->is(QUEST);
 }
 
-bool assigns_name(const Node* node) {
-    return node->is(ASG) && node->left->is(NAME);
-}
-
 RegisterSet registers_read(const Function& fn, const Node* node) {
     RegisterSet read;
     for (; node; node = node->left) {
         read |= register_of(node) | registers_read(fn, node->right);
         if (fn.repeat_counters.contains(loop_counter(node)))
             read |= repeat_registers;
-        if (node->is(LOOP) || assigns_name(node))
+        if (node->is(LOOP) || assigns_variable(node))
             break;
     }
     return read;
@@ -53,14 +47,13 @@ struct Effect {
 
     void scan(const Node* node, bool at_top) {
         for (; node; node = node->left) {
-            if (at_top && assigns_name(node)) {
+            if (at_top && assigns_variable(node)) {
                 assigned |= register_of(node->left);
                 return scan(node->right, true);
             }
             read |= register_of(node);
             scan(node->right, at_top && node->is(PCOMMA));
-            at_top = at_top &&
-                     (node->is(PCOMMA) || node->is(IF) || node->is(SWITCH) || is_conditional(node));
+            at_top = at_top && (node->is(PCOMMA) || is_test(node) || is_conditional(node));
         }
     }
 };

@@ -1,8 +1,8 @@
 #include "opt/flow/live_variables.h"
 
 #include "opt/abort.h"
+#include "opt/flow/comma_statements.h"
 #include "opt/flow/live_analysis.h"
-#include "opt/ir/tree_query.h"
 #include "opt/simplify/simplify.h"
 #include "opt/trace/expr_printer.h"
 
@@ -20,15 +20,13 @@ void number_candidates(Function& fn) {
     }
 }
 
-// x = e op x -> x = x op e
+// x = e op x  ->  x = x op e
 void move_target_left(Node* assignment) {
     const Symbol* target = assignment->left->symbol;
     Node* value = assignment->right;
-    const std::optional<Op> swapped = swapped_op(value->op);
-    if (swapped && value->right->is_name_of(target) && !value->left->is_name_of(target)) {
-        value->op = *swapped;
-        std::swap(value->left, value->right);
-    }
+    if (swapped_op(value->op) && value->right->is_name_of(target) &&
+        !value->left->is_name_of(target))
+        swap_operands(value);
 }
 
 // x = x op e, where nothing would be left of `x op` if x were not needed
@@ -59,7 +57,7 @@ public:
 
 private:
     void scan_statement(Node* tree) {
-        if (kind_ == Liveness::self_transparent && tree->is(ASG) && tree->left->is(NAME)) {
+        if (kind_ == Liveness::self_transparent && assigns_variable(tree)) {
             move_target_left(tree);
             if (feeds_only_itself(tree)) {
                 note_uses(tree->right->right);
@@ -77,7 +75,7 @@ private:
                 !sets_.def_set.contains(node->symbol->cand))
                 sets_.use_set.add(node->symbol->cand);
             note_uses(node->right);
-            if (node->is(LOOP) || node->is(INITLOOP) || (node->is(ASG) && node->left->is(NAME)))
+            if (node->is(LOOP) || node->is(INITLOOP) || assigns_variable(node))
                 return;
         }
     }
@@ -87,13 +85,13 @@ private:
             if (node->is(CSE_DUPE) || node->is(CSE_ORIG))
                 optimizer_abort(format("\n\n   !!! Error in 'local_lva_defs()', opcode=%d %s !!!\n",
                                        node->op, opcode_name(node->op)));
-            if (node->is(ASG) && node->left->is(NAME) && node->left->symbol->is_candidate())
+            if (assigns_variable(node) && node->left->symbol->is_candidate())
                 sets_.def_set.add(node->left->symbol->cand);
-            if (node->is(UAND) && node->left->is(NAME))
+            if (is_variable_address(node))
                 note_address_taken(*node->left->symbol, is_argument);
 
             const bool in_list = is_argument && node->is(COMMA);
-            if (!node->is(IF) && !node->is(SWITCH))
+            if (!is_test(node))
                 note_definitions(node->right, in_list || is_call(node->op));
             is_argument = in_list || node->is(XCALL);
         }
@@ -144,22 +142,6 @@ void find_live_variables(Function& fn, Liveness kind) {
     for (Block* block : fn.cfg) {
         block->live_in = std::move(table.at(block).live_in);
         block->live_out = std::move(table.at(block).live_out);
-    }
-}
-
-void split_comma_statement(StmtList& stmts, StmtList::iterator stmt) {
-    for (;;) {
-        Node* rest = stmt->tree;
-        if (rest->left && rest->left->is(COMMAOP)) {
-            stmt->tree = rest->left->left;
-            rest->left = rest->left->right;
-        } else if (rest->is(COMMAOP)) {
-            stmt->tree = rest->left;
-            rest = rest->right;
-        } else {
-            return;
-        }
-        stmts.insert(std::next(stmt), stmt->with(rest));
     }
 }
 

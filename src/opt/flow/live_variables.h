@@ -19,8 +19,4 @@ enum class Liveness {
 // statements.
 void find_live_variables(Function& fn, Liveness kind);
 
-// (a, b) op c -> a; b op c   and   a, b -> a; b
-// The statement keeps `a`, which is no longer a comma expression; the rest follows it.
-void split_comma_statement(StmtList& stmts, StmtList::iterator stmt);
-
 } // namespace kavrin::opt

@@ -1,6 +1,5 @@
 #include "opt/flow/branch_rules.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/simplify/simplify.h"
 
 #include <algorithm>
@@ -94,10 +93,8 @@ bool merge_equal_arms(Block* block) {
 bool skip_empty_arm(Function& fn, Block* block) {
     if (block->succs.size() != 2 || block->succs.contains(block))
         return false;
-    Block* arm = block->succs[0];
-    Block* join = block->succs[1];
-    if (arm->dfn > join->dfn)
-        std::swap(arm, join);
+    Block* arm = block->succs.earliest();
+    Block* join = block->succs.other_than(arm);
     const auto is_comment = [](const Stmt& stmt) { return is_asm_comment(stmt.tree); };
     if (!arm->preds.is_only(block) || !arm->succs.is_only(join) || join->preds.size() != 2 ||
         !arm->last_tree()->is(BRANCH) ||

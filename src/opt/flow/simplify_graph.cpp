@@ -4,7 +4,6 @@
 
 #include "opt/flow/branch_rules.h"
 #include "opt/flow/build_graph.h"
-#include "opt/ir/tree_query.h"
 #include "opt/simplify/simplify.h"
 #include "opt/target/costs.h"
 
@@ -35,10 +34,8 @@ void mark_guarded_loop(Function& fn, Block* header) {
     if (header == fn.cfg.first() || header->guarded_loop || header->succs.empty() ||
         header->preds.size() != 2)
         return;
-    const Block* entry = header->preds[0];
-    const Block* tail = header->preds[1];
-    if (entry->dfn > tail->dfn)
-        std::swap(entry, tail);
+    const Block* entry = header->preds.earliest();
+    const Block* tail = header->preds.latest();
     if (entry->dfn >= header->dfn || tail->dfn < header->dfn || !same_two_successors(entry, tail))
         return;
     Node* guard = entry->last_tree();
@@ -48,8 +45,7 @@ void mark_guarded_loop(Function& fn, Block* header) {
     if (guard->if_true()->target() != test->if_true()->target()) {
         if (!is_relation(guard->left->op))
             return;
-        guard->left->op = negated_relation(guard->left->op);
-        std::swap(guard->if_true(), guard->if_false());
+        swap_targets(guard);
     }
     if (same_condition(guard->left, test->left))
         header->guarded_loop = fn.trees.copy_tree(test->left);
@@ -89,10 +85,9 @@ bool is_adjacent(const Block* block, const Block* next) {
 
 // A test is worth copying if it leads forward and few blocks would copy it.
 bool is_worth_copying(const Function& fn, const Block* test) {
-    const auto leads_forward = [test](const Block* next) { return next->dfn > test->dfn; };
     const auto jumps = [](const Block* from) { return from->succs.size() == 1; };
     const int max_copies = test == fn.cfg.first() ? 1 : 2;
-    return std::all_of(test->succs.begin(), test->succs.end(), leads_forward) &&
+    return test->succs.earliest()->dfn > test->dfn &&
            (test->first_tree()->left->is(NAME) ||
             std::count_if(test->preds.begin(), test->preds.end(), jumps) <= max_copies);
 }

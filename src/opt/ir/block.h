@@ -53,6 +53,18 @@ public:
 
     bool contains(const Block* block) const { return std::find(begin(), end(), block) != end(); }
     bool is_only(const Block* block) const { return size() == 1 && front() == block; }
+    template <class Predicate>
+    bool all(Predicate holds) const {
+        return std::all_of(begin(), end(), holds);
+    }
+
+    // The member that comes first in the layout, and the one that comes last.
+    Block* earliest() const;
+    Block* latest() const;
+
+    // Of two members, the one that is not `one`.
+    Block* other_than(const Block* one) const { return blocks_[front() == one ? 1 : 0]; }
+
     bool empty() const { return blocks_.empty(); }
     std::size_t size() const { return blocks_.size(); }
     Block* front() const { return blocks_.front(); }
@@ -111,6 +123,10 @@ inline void remove_edge(Block* from, Block* to) {
     from->succs.remove(to);
     to->preds.remove(from);
 }
+
+// Whether the values known at the end of a block are worth keeping for `next`, which may be null.
+// They are not carried out of a loop, where they would occupy registers all through it.
+bool values_carry_on(const Block* block, const Block* next);
 
 // Removes every edge that leaves the block.
 void unlink_successors(Block* block);

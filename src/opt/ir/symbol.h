@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kavrin::opt {
 
@@ -80,7 +81,8 @@ std::int32_t symbol_bits(const Symbol& symbol);
 // The order of these lists decides candidate numbers and with them registers and frame offsets.
 using SymbolList = std::deque<Symbol*>;
 
-// For looking up only: its order differs from run to run.
+// For looking up only: their order differs from run to run.
+using SymbolSet = std::unordered_set<const Symbol*>;
 template <class T>
 using SymbolMap = std::unordered_map<const Symbol*, T>;
 

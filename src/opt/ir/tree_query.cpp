@@ -97,6 +97,17 @@ bool mentions(const Node* tree, const Symbol* symbol) {
     return any_node(tree, [symbol](const Node* node) { return node->is_name_of(symbol); });
 }
 
+Symbol* assigned_variable(const Node* node) {
+    if (!is_store(node->op))
+        return nullptr;
+    const Node* object = skip_members(node->left);
+    return object->is(Op::NAME) ? object->symbol : nullptr;
+}
+
+bool assigns(const Node* tree, const Symbol* variable) {
+    return any_node(tree, [&](const Node* node) { return assigned_variable(node) == variable; });
+}
+
 void set_qualifiers(Node* node) {
     node->qual = current_qualifiers(node);
 }

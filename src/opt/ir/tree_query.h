@@ -1,7 +1,7 @@
 // Questions about trees that many phases ask, and the plain walks over them.
 #pragma once
 
-#include "opt/ir/tree.h"
+#include "opt/ir/shapes.h"
 
 #include <string_view>
 #include <vector>
@@ -24,6 +24,12 @@ bool is_const_tree(const Node* tree);
 
 // Whether a NAME of the symbol stands anywhere in the tree, read or assigned.
 bool mentions(const Node* tree, const Symbol* symbol);
+
+// The variable that the node assigns, whole or in part, or null.
+Symbol* assigned_variable(const Node* node);
+
+// Whether a node anywhere in the tree does that to the variable.
+bool assigns(const Node* tree, const Symbol* variable);
 
 // Brings the qualifiers of a NAME, STDOT or STREF up to date with its symbol or its operands.
 void set_qualifiers(Node* node);

@@ -9,73 +9,75 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // The number of iterations of a loop whose test holds on the way in. The distance to go may exceed
 // any int, so it is divided as an unsigned number, and rounded up in a way that cannot overflow.
 Node* iterations(Function& fn, const LoopTest& test) {
     const auto plus = [&](Node* value, std::int32_t constant) {
         Node* addend = fn.trees.new_icon(constant, value->type);
-        return simplified(fn, Op::PLUS, value, addend, value->type);
+        return simplified(fn, PLUS, value, addend, value->type);
     };
     Node* high = fn.trees.copy_tree(test.step > 0 ? test.bound : test.init);
     Node* low = fn.trees.copy_tree(test.step > 0 ? test.init : test.bound);
     const Type type = test.is_unsigned() ? unsigned_type : int_type;
-    Node* distance = simplified(fn, Op::MINUS, high, low, type);
+    Node* distance = simplified(fn, MINUS, high, low, type);
     if (test.includes_bound())
         distance = plus(distance, 1);
     if (test.stride() == 1)
         return distance;
 
-    Node* dividend = simplified(fn, Op::SCONV, plus(distance, -1), nullptr, unsigned_type);
+    Node* dividend = simplified(fn, SCONV, plus(distance, -1), nullptr, unsigned_type);
     Node* divisor = fn.trees.new_icon(target::wrap(test.stride()), unsigned_type);
-    return plus(simplified(fn, Op::DIV, dividend, divisor, unsigned_type), 1);
+    return plus(simplified(fn, DIV, dividend, divisor, unsigned_type), 1);
 }
 
 // Whether that number applies. An unsigned counter may wrap round in its first step.
 Node* count_guard(Function& fn, const LoopTest& test) {
     Node* start = fn.trees.copy_tree(test.init);
     if (is_unsigned_relation(test.relation))
-        start = simplified(fn, Op::PLUS, start, fn.trees.new_icon(test.step, unsigned_type),
-                           unsigned_type);
+        start =
+            simplified(fn, PLUS, start, fn.trees.new_icon(test.step, unsigned_type), unsigned_type);
     return simplified(fn, test.relation, start, fn.trees.copy_tree(test.bound), int_type);
 }
 
 // The body runs once even if the test fails from the start: guard ? iterations : 1
 Node* make_count(Function& fn, const LoopTest& test, bool is_guarded) {
     Node* count = iterations(fn, test);
-    if (count->is(Op::SCONV) && count->type == int_type && count->left->type.is_integral())
+    if (count->is(SCONV) && count->type == int_type && count->left->type.is_integral())
         count = count->left;
-    if (test.relation == Op::NEQ || is_guarded)
+    if (test.relation == NEQ || is_guarded)
         return count;
     Node* guard = count_guard(fn, test);
     Node* once = fn.trees.new_icon(1, count->type);
-    if (guard->is(Op::ICON))
+    if (guard->is(ICON))
         return guard->value != 0 ? count : once;
-    Node* arms = fn.trees.new_node(Op::COLON, count, once, count->type);
-    return fn.trees.new_node(Op::QUEST, guard, arms, count->type);
+    Node* arms = fn.trees.new_node(COLON, count, once, count->type);
+    return fn.trees.new_node(QUEST, guard, arms, count->type);
 }
 
 // A marked loop ends when its counter is negative, so the count must be a positive int. A signed
 // range is taken to be one if the loop has to run through all of it.
 bool count_fits_int(const Options& options, const ProperLoop& loop, const LoopTest& test,
                     const Node* count) {
-    if (count->is(Op::ICON))
+    if (count->is(ICON))
         return count->value > 0;
     if (test.stride() > 1)
         return true;
     if (test.is_unsigned())
         return options.option_u;
     const Node* low = test.step > 0 ? test.init : test.bound;
-    const bool is_above_zero = test.relation != Op::NEQ && low->is(Op::ICON) && low->value >= 0;
+    const bool is_above_zero = test.relation != NEQ && low->is(ICON) && low->value >= 0;
     return is_above_zero || !loop.may_end_early();
 }
 
 // A loop that already counts down gains nothing from a second counter that cannot be marked, or
 // that a call keeps out of the repeat register.
 bool test_is_good_enough(const Options& options, const LoopTest& test, const Node* count) {
-    if (test.relation != Op::NEQ || test.step != -1 || !test.bound->is(Op::ICON) ||
+    if (test.relation != NEQ || test.step != -1 || !test.bound->is(ICON) ||
         !(test.reads_counter || test.bound->value == 0))
         return false;
-    const bool is_small = count->is(Op::ICON) && count->value >= 0;
+    const bool is_small = count->is(ICON) && count->value >= 0;
     return test.calls || (test.counter->type.is_unsigned() && !options.option_u && !is_small);
 }
 
@@ -84,7 +86,7 @@ bool test_is_good_enough(const Options& options, const LoopTest& test, const Nod
 Block* insert_loop_setup(Function& fn, Node* setup, Block* preheader, Block* header) {
     const Stmt entry = preheader->stmts.back();
     const Node* count = setup->right;
-    if (!count->is(Op::QUEST)) {
+    if (!count->is(QUEST)) {
         preheader->insert_before_last(entry.with(setup));
         return preheader;
     }
@@ -114,9 +116,9 @@ Block* insert_loop_setup(Function& fn, Node* setup, Block* preheader, Block* hea
 class UnseenSteps {
 public:
     explicit UnseenSteps(const ProperLoop& loop)
-        : statics_are_seen_(loop.has_return() || loop.has_call()) {
+        : statics_are_seen_(loop.blocks().has_return() || loop.blocks().has_call()) {
         loop.blocks().for_each_node([&](const Node* node) {
-            if (node->is(Op::NAME))
+            if (node->is(NAME))
                 ++mentions_[node->symbol];
         });
     }
@@ -135,22 +137,22 @@ private:
     SymbolMap<int> mentions_;
 };
 
-// y = y + c in every iteration -> y = y + c*count in front of the loop
+// y = y + c in every iteration  ->  y = y + c*count in front of the loop
 void move_increments(Function& fn, const ProperLoop& loop) {
-    if (loop.has_side_exit())
+    if (loop.blocks().has_side_exit())
         return;
     const UnseenSteps unseen(loop);
     const Node* count = loop.header->loop_count;
-    const bool may_multiply = count->is(Op::ICON) || !has_narrow_multiply(fn.options);
+    const bool may_multiply = count->is(ICON) || !has_narrow_multiply(fn.options);
 
     const auto move_out = [&](const Stmt& stmt) {
         if (!unseen.contains(stmt.tree) ||
             !(may_multiply || step_size(stmt.tree) == 1 || step_size(stmt.tree) == -1))
             return false;
-        Node* times = count->is(Op::ICON) ? fn.trees.new_icon(count->value, int_type)
-                                          : fn.trees.new_name(loop.header->loop_var);
+        Node* times = count->is(ICON) ? fn.trees.new_icon(count->value, int_type)
+                                      : fn.trees.new_name(loop.header->loop_var);
         Node*& amount = stmt.tree->right->right;
-        amount = fn.trees.new_node(Op::MULT, times, amount, amount->type);
+        amount = fn.trees.new_node(MULT, times, amount, amount->type);
         Node* moved = keep_side_effects(fn, simplify_tree(fn, stmt.tree));
         if (!moved)
             return true;
@@ -174,9 +176,8 @@ void make_counted_loop(Function& fn, const ProperLoop& loop) {
         return node;
     };
     Node*& condition = loop.tail->last_tree()->left;
-    condition = marker(Op::ENDLOOP, condition);
-    header->stmts.push_front(
-        header->stmts.front().with(marker(Op::LOOP, fn.trees.new_name(counter))));
+    condition = marker(ENDLOOP, condition);
+    header->stmts.push_front(header->stmts.front().with(marker(LOOP, fn.trees.new_name(counter))));
     header->loop_mark = 1;
     Node* initloop = new_initloop(fn.trees, counter, new_count_down(fn.trees, counter));
     loop.preheader->insert_before_last(loop.preheader->stmts.back().with(initloop));

@@ -1,11 +1,12 @@
 #include "opt/loops/delta_candidate.h"
 
-#include "opt/redundancy/forms.h"
 #include "opt/simplify/simplify.h"
 #include "opt/trace/expr_printer.h"
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 class CandidateSearch {
 public:
@@ -14,8 +15,8 @@ public:
 
     std::optional<DeltaCandidate> find(StmtList::iterator stmt) {
         const Node* tree = stmt->tree;
-        if (!tree->is(Op::ASG) || !variables_.is_followed(tree->left) ||
-            (tree->right->is(Op::ICON) && !constant_count(nest_.inner_header)))
+        if (!tree->is(ASG) || !variables_.is_followed(tree->left) ||
+            (tree->right->is(ICON) && !constant_count(nest_.inner_header)))
             return std::nullopt;
         DeltaCandidate candidate{stmt, tree->left->symbol};
         if (!is_exact(tree->left) || candidate.variable->is_const() ||
@@ -35,16 +36,16 @@ private:
     }
 
     bool decompose_candidate(const Node* node, std::int32_t multiplier, DeltaCandidate& candidate) {
-        if (node->is(Op::NAME) && !node->symbol->is_const())
+        if (node->is(NAME) && !node->symbol->is_const())
             return take_variable(node, multiplier, candidate);
         if (is_exact(node)) {
-            if (node->is(Op::PLUS))
+            if (node->is(PLUS))
                 return decompose_candidate(node->left, multiplier, candidate) &&
                        decompose_candidate(node->right, multiplier, candidate);
-            if (node->is(Op::MINUS))
+            if (node->is(MINUS))
                 return variables_.is_constant(node->right) &&
                        decompose_candidate(node->left, multiplier, candidate);
-            if (node->is(Op::MULT) && node->left->is(Op::NAME) && node->right->is(Op::ICON))
+            if (node->is(MULT) && node->left->is(NAME) && node->right->is(ICON))
                 return decompose_candidate(node->left, node->right->value, candidate);
         }
         return variables_.is_constant(node);
@@ -77,14 +78,13 @@ private:
     // The last statement in front of the candidate that assigns the variable.
     std::optional<StmtList::iterator> last_assignment(const DeltaCandidate& candidate,
                                                       const Symbol* variable) const {
-        const auto assigns = [&](const Node* node) { return assigned_variable(node) == variable; };
         for (auto stmt = candidate.stmt; stmt != nest_.outer_header->stmts.begin();)
-            if (any_node((--stmt)->tree, assigns))
+            if (assigns((--stmt)->tree, variable))
                 return stmt;
         return std::nullopt;
     }
 
-    // j = i; x = b + j -> j = i; x = b + i
+    // j = i; x = b + j  ->  j = i; x = b + i
     bool propagate_index(DeltaCandidate& candidate) {
         const Symbol* index = candidate.index;
         const auto copy =
@@ -93,10 +93,10 @@ private:
             return true;
         const Node* assignment = (*copy)->tree;
         const Node* value = assignment->right;
-        if (!assignment->is(Op::ASG) || !assignment->left->is_name_of(index) ||
+        if (!assignment->is(ASG) || !assignment->left->is_name_of(index) ||
             !value->type.is_integral())
             return false;
-        if (value->is(Op::ICON) || (value->is(Op::NAME) && variables_.is_constant(value)))
+        if (value->is(ICON) || (value->is(NAME) && variables_.is_constant(value)))
             candidate.make_base_the_index();
         else if (variables_.is_followed(value) && value->symbol != candidate.variable &&
                  !last_assignment(candidate, value->symbol))
@@ -116,7 +116,7 @@ private:
         if (!node)
             return nullptr;
         if (node->is_name_of(variable))
-            return fn_.trees.new_node(Op::SCONV, fn_.trees.copy_node(value), nullptr, node->type);
+            return fn_.trees.new_node(SCONV, fn_.trees.copy_node(value), nullptr, node->type);
         node->left = substitute(node->left, variable, value);
         node->right = substitute(node->right, variable, value);
         return node;
@@ -133,7 +133,7 @@ NestVariables::NestVariables(const LoopNest& nest, const AddressesTaken& address
     : addresses_(addresses), assigned_(nest.blocks().assigned_variables()) {}
 
 bool NestVariables::is_followed(const Node* node) const {
-    return node->is(Op::NAME) && node->symbol->is_auto() && addresses_.is_private(node->symbol);
+    return node->is(NAME) && node->symbol->is_auto() && addresses_.is_private(node->symbol);
 }
 
 bool NestVariables::is_fixed(const Node* node) const {
@@ -145,10 +145,10 @@ bool NestVariables::is_fixed(const Node* node) const {
 bool NestVariables::is_constant(const Node* tree) const {
     if (!tree || addressed_symbol(tree))
         return true;
-    if (tree->is(Op::NAME))
+    if (tree->is(NAME))
         return is_unchanging(*tree->symbol) || (tree->symbol->is_const() && is_fixed(tree));
     if (is_access(tree->op))
-        return (tree->is(Op::STDOT) || reads_unchanging(tree)) && is_constant(tree->left);
+        return (tree->is(STDOT) || reads_unchanging(tree)) && is_constant(tree->left);
     return is_pure(tree->op) && is_constant(tree->left) && is_constant(tree->right);
 }
 

@@ -2,8 +2,8 @@
 // therefore be replaced by a correction of the value before.
 #pragma once
 
+#include "opt/flow/addresses.h"
 #include "opt/loops/loop_nest.h"
-#include "opt/redundancy/addresses.h"
 
 #include <utility>
 

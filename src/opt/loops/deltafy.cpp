@@ -10,6 +10,8 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 bool overflows(std::int32_t a, std::int32_t b) {
     return std::int64_t{a} * b != target::multiply(a, b);
 }
@@ -40,7 +42,7 @@ private:
     // The count was noted when the loop was made. A variable in it still has its value only if the
     // setup still reads it.
     bool count_is_known() const {
-        if (count_->is(Op::ICON))
+        if (count_->is(ICON))
             return true;
         const Node* name = is_offset(count_) ? count_->left : count_;
         const StmtList& stmts = nest_.outer_header->stmts;
@@ -71,7 +73,7 @@ private:
         };
         if (overflows(candidate.coef, candidate.d2))
             return refuse("k*d2 overflows");
-        if (count_->is(Op::ICON)) {
+        if (count_->is(ICON)) {
             if (overflows(candidate.d1, count_->value))
                 return refuse("d1*M overflows");
             if (candidate.coef * candidate.d2 == candidate.d1 * count_->value)
@@ -81,7 +83,7 @@ private:
         }
         const Node* source = candidate.stmt->tree->right;
         const Node* core = is_offset(source) ? source->left : source;
-        if (is_constant(core->op) || core->is(Op::UAND))
+        if (is_constant(core->op) || core->is(UAND))
             return refuse("new delta is not 0 and RHS=", core);
         return true;
     }
@@ -99,10 +101,10 @@ private:
     // The correction is made after the last iteration too, and taken back behind the loop.
     void new_outer_increment(const DeltaCandidate& candidate) {
         Trees& trees = fn_.trees;
-        Node* count = simplified(fn_, Op::SCONV, trees.copy_tree(count_), nullptr, int_type);
+        Node* count = simplified(fn_, SCONV, trees.copy_tree(count_), nullptr, int_type);
         Node* correction = trees.new_node(
-            Op::MINUS, trees.new_icon(candidate.coef * candidate.d2, int_type),
-            trees.new_node(Op::MULT, count, trees.new_icon(candidate.d1, int_type), int_type),
+            MINUS, trees.new_icon(candidate.coef * candidate.d2, int_type),
+            trees.new_node(MULT, count, trees.new_icon(candidate.d1, int_type), int_type),
             int_type);
         if (fn_.trace)
             fn_.trace.print("\tNew increment for %s is %s", candidate.variable->name,
@@ -117,14 +119,14 @@ private:
             Node* update = new_update(trees, candidate.variable, op, trees.copy_tree(correction));
             block->stmts.push_front(candidate.stmt->with(simplify_tree(fn_, update)));
         };
-        correct(nest_.outer_tail, Op::PLUS);
-        correct(private_exit(), Op::MINUS);
+        correct(nest_.outer_tail, PLUS);
+        correct(private_exit(), MINUS);
     }
 
     // A block that runs when the outer loop has ended, and only then.
     Block* private_exit() {
         Block* tail = nest_.outer_tail;
-        Block* exit = later_of(tail->succs);
+        Block* exit = tail->succs.latest();
         if (exit->preds.is_only(tail))
             return exit;
         const Stmt branch = tail->stmts.back().with(fn_.trees.new_branch(fn_.cfg.label_of(exit)));

@@ -7,8 +7,8 @@
 // With rows of 8 the correction is nothing, and the loops may then be coalesced.
 #pragma once
 
+#include "opt/flow/addresses.h"
 #include "opt/loops/loop_nest.h"
-#include "opt/redundancy/addresses.h"
 
 namespace kavrin::opt {
 

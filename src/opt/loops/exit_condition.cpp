@@ -2,22 +2,12 @@
 
 #include "opt/trace/expr_printer.h"
 
-#include <algorithm>
 #include <bit>
-#include <utility>
 
 namespace kavrin::opt {
 namespace {
 
-template <class Predicate>
-bool all_of(const BlockList& blocks, const Predicate& holds) {
-    return std::all_of(blocks.begin(), blocks.end(), holds);
-}
-
-void mirror(Node* relation) {
-    relation->op = *swapped_op(relation->op);
-    std::swap(relation->left, relation->right);
-}
+using enum Op;
 
 // What changes in a loop, and which variables do so by the same amount in every iteration.
 class LoopChanges {
@@ -36,7 +26,7 @@ public:
     }
 
     bool is_counter(const Node* node) const {
-        return node->is(Op::NAME) && counters_.contains(node->triple);
+        return node->is(NAME) && counters_.contains(node->triple);
     }
 
     // A temporary that the loop assigns, even one value every time, may not have it yet in front.
@@ -44,8 +34,7 @@ public:
         const int triple = temps_.triple_of(node);
         return triple != no_triple && !altered_.contains(triple) &&
                !any_node(node, [&](const Node* part) {
-                   return part->is(Op::NAME) && !has_triple(part) &&
-                          assigned_.contains(part->symbol);
+                   return part->is(NAME) && !has_triple(part) && assigned_.contains(part->symbol);
                });
     }
 
@@ -56,20 +45,19 @@ private:
     SymbolSet assigned_;
 };
 
-// if (a >= b) goto out; else goto header; -> if (a < b) goto header; else goto out;
+// if (a >= b) goto out; else goto header;  ->  if (a < b) goto header; else goto out;
 bool make_true_repeat(Node* test, const Block* header) {
     if (test->if_false()->target() != header)
         return true;
     if (!is_relation(test->left->op) || test->if_true()->target() == header)
         return false;
-    test->left->op = negated_relation(test->left->op);
-    std::swap(test->if_true(), test->if_false());
+    swap_targets(test);
     return true;
 }
 
-// if ((x = e) < n) -> x = e; if (x < n)
+// if ((x = e) < n)  ->  x = e; if (x < n)
 void split_off_step(Function& fn, Block* tail, const LoopChanges& changes, Node*& operand) {
-    if (!operand->is(Op::ASG) || !changes.is_counter(operand->left))
+    if (!operand->is(ASG) || !changes.is_counter(operand->left))
         return;
     tail->insert_before_last(tail->stmts.back().with(operand));
     operand = fn.trees.copy_node(operand->left);
@@ -78,25 +66,25 @@ void split_off_step(Function& fn, Block* tail, const LoopChanges& changes, Node*
 // With one width for all integers, only a change of sign could tell the counter's values apart from
 // those that are compared, and an unsigned comparison makes that change for both.
 bool types_fit(const Node* counter, const Node* bound) {
-    return bound->type.is_integral() && (counter->type == bound->type || bound->is(Op::ICON) ||
+    return bound->type.is_integral() && (counter->type == bound->type || bound->is(ICON) ||
                                          counter->type.is_unsigned() || bound->type.is_unsigned());
 }
 
 // The tail's condition as `counter relation bound`, or null.
 Node* normalize_test(Function& fn, const ProperLoop& loop, const LoopChanges& changes) {
     Node* test = loop.tail->last_tree();
-    if (!test->is(Op::IF) || !make_true_repeat(test, loop.header))
+    if (!test->is(IF) || !make_true_repeat(test, loop.header))
         return nullptr;
     Node*& condition = test->left;
     split_off_step(fn, loop.tail, changes, condition);
     if (changes.is_counter(condition)) {
         Node* zero = fn.trees.new_icon(0, int_type);
-        return condition = fn.trees.new_node(Op::NEQ, condition, zero, int_type, word_bits);
+        return condition = fn.trees.new_node(NEQ, condition, zero, int_type, word_bits);
     }
     if (!is_relation(condition->op))
         return nullptr;
     if (changes.is_invariant(condition->left) && !changes.is_invariant(condition->right))
-        mirror(condition);
+        swap_operands(condition);
     split_off_step(fn, loop.tail, changes, condition->left);
     const bool is_countable = changes.is_counter(condition->left) &&
                               changes.is_invariant(condition->right) &&
@@ -116,16 +104,11 @@ void accumulate_increment(const Node* node, LoopTest& test) {
     }
 }
 
-bool assigns(const Node* tree, const Symbol* variable) {
-    return any_node(tree, [&](const Node* node) { return assigned_variable(node) == variable; });
-}
-
 Node* find_init_value(Node* counter, const Block* block) {
     for (;; block = block->preds.front()) {
         for (auto stmt = block->stmts.rbegin(); stmt != block->stmts.rend(); ++stmt) {
             const Node* tree = stmt->tree;
-            if (tree->is(Op::ASG) && tree->left->is_name_of(counter->symbol) &&
-                tree->right->is(Op::ICON))
+            if (tree->is(ASG) && tree->left->is_name_of(counter->symbol) && tree->right->is(ICON))
                 return tree->right;
             if (assigns(tree, counter->symbol))
                 return counter;
@@ -140,7 +123,7 @@ Node* find_init_value(Node* counter, const Block* block) {
 bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
     if (test.stride() == 1)
         return true;
-    if (test.init->is(Op::ICON) && test.bound->is(Op::ICON)) {
+    if (test.init->is(ICON) && test.bound->is(ICON)) {
         const std::int32_t rise = target::subtract(test.bound->value, test.init->value);
         const std::int32_t distance = test.step > 0 ? rise : target::negate(rise);
         if (static_cast<std::uint32_t>(distance) % test.stride() == 0)
@@ -154,22 +137,22 @@ bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
 bool may_wrap_round(const ProperLoop& loop, const LoopTest& test) {
     const std::uint32_t overshoot = test.stride() - (test.includes_bound() ? 0 : 1);
     std::uint32_t room = 0;
-    if (test.bound->is(Op::ICON))
+    if (test.bound->is(ICON))
         room = static_cast<std::uint32_t>(test.step > 0 ? ~test.bound->value : test.bound->value);
     return overshoot > room && (!std::has_single_bit(test.stride()) || loop.may_end_early());
 }
 
 bool runs_towards_bound(const ProperLoop& loop, const LoopTest& test) {
     switch (test.relation) {
-    case Op::NEQ: return meets_bound(loop, test);
-    case Op::LT:
-    case Op::LE: return test.step > 0;
-    case Op::GT:
-    case Op::GE: return test.step < 0;
-    case Op::ULT:
-    case Op::ULE: return test.step > 0 && !may_wrap_round(loop, test);
-    case Op::UGT:
-    case Op::UGE: return test.step < 0 && !may_wrap_round(loop, test);
+    case NEQ: return meets_bound(loop, test);
+    case LT:
+    case LE: return test.step > 0;
+    case GT:
+    case GE: return test.step < 0;
+    case ULT:
+    case ULE: return test.step > 0 && !may_wrap_round(loop, test);
+    case UGT:
+    case UGE: return test.step < 0 && !may_wrap_round(loop, test);
     default: return false;
     }
 }
@@ -179,7 +162,7 @@ bool entry_makes_test(const CseTemps& temps, const Block* preheader, const LoopT
     if (preheader->preds.size() != 1)
         return false;
     const Node* entry = preheader->preds.front()->last_tree();
-    if (!entry->is(Op::IF) || !is_relation(entry->left->op) ||
+    if (!entry->is(IF) || !is_relation(entry->left->op) ||
         entry->if_true()->target() == entry->if_false()->target())
         return false;
 
@@ -187,8 +170,8 @@ bool entry_makes_test(const CseTemps& temps, const Block* preheader, const LoopT
     if (entry->if_true()->target() != preheader)
         found.op = negated_relation(found.op);
     if (trees_equal(found.right, test.init) && !trees_equal(found.left, test.init))
-        mirror(&found);
-    const bool sets_counter = found.left->is(Op::ASG) && !has_side_effects(found.left->right);
+        swap_operands(&found);
+    const bool sets_counter = found.left->is(ASG) && !has_side_effects(found.left->right);
     return found.op == test.relation &&
            trees_equal(sets_counter ? found.left->left : found.left, test.init) &&
            temps.triple_of(found.right) == temps.triple_of(test.bound);
@@ -196,41 +179,17 @@ bool entry_makes_test(const CseTemps& temps, const Block* preheader, const LoopT
 
 } // namespace
 
-bool ProperLoop::has_side_exit() const {
-    for (const Block* block : blocks())
-        if (block != tail &&
-            !all_of(block->succs, [&](const Block* succ) { return blocks().contains(succ); }))
-            return true;
-    return false;
-}
-
-bool ProperLoop::has_return() const {
-    for (const Block* block : blocks())
-        if (block->succs.empty())
-            return true;
-    return false;
-}
-
-bool ProperLoop::has_call() const {
-    bool calls = false;
-    blocks().for_each_node([&](const Node* node) { calls |= is_call(node->op); });
-    return calls;
-}
-
 std::optional<ProperLoop> proper_loop_at(Block* header) {
     if (header->preds.size() != 2)
         return std::nullopt;
-    const ProperLoop loop{earlier_of(header->preds), header, later_of(header->preds)};
+    const ProperLoop loop{header->preds.earliest(), header, header->preds.latest()};
     const auto leaves_or_repeats = [&](const Block* succ) {
         return succ == header || succ->dfn > loop.tail->dfn;
     };
-    if (!loop.preheader->last_tree()->is(Op::BRANCH) || loop.preheader->dfn >= header->dfn ||
-        loop.tail->dfn < header->dfn || !all_of(loop.tail->succs, leaves_or_repeats))
+    if (!loop.preheader->last_tree()->is(BRANCH) || loop.preheader->dfn >= header->dfn ||
+        loop.tail->dfn < header->dfn || !loop.tail->succs.all(leaves_or_repeats) ||
+        loop.blocks().has_side_entry())
         return std::nullopt;
-    for (const Block* block : loop.blocks())
-        if (block != header &&
-            !all_of(block->preds, [&](const Block* pred) { return loop.blocks().contains(pred); }))
-            return std::nullopt;
     return loop;
 }
 

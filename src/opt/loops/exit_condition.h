@@ -17,13 +17,10 @@ struct ProperLoop {
 
     BlockRange blocks() const { return {header, tail}; }
 
-    // Whether a block other than the tail branches out of the loop, returns, or calls.
-    bool has_side_exit() const;
-    bool has_return() const;
-    bool has_call() const;
-
     // A call may never come back.
-    bool may_end_early() const { return has_side_exit() || has_return() || has_call(); }
+    bool may_end_early() const {
+        return blocks().has_side_exit() || blocks().has_return() || blocks().has_call();
+    }
 };
 
 std::optional<ProperLoop> proper_loop_at(Block* header);

@@ -4,25 +4,10 @@
 
 namespace kavrin::opt {
 
-SymbolSet BlockRange::assigned_variables() const {
-    SymbolSet assigned;
-    for_each_node([&](const Node* node) {
-        if (const Symbol* variable = assigned_variable(node))
-            assigned.insert(variable);
-    });
-    return assigned;
-}
-
-Block* earlier_of(const BlockList& two) {
-    return two[0]->dfn < two[1]->dfn ? two[0] : two[1];
-}
-
-Block* later_of(const BlockList& two) {
-    return two[0]->dfn < two[1]->dfn ? two[1] : two[0];
-}
+using enum Op;
 
 Node* new_count_down(Trees& trees, Symbol* counter) {
-    return new_update(trees, counter, Op::MINUS, trees.new_icon(1, int_type));
+    return new_update(trees, counter, MINUS, trees.new_icon(1, int_type));
 }
 
 Node* new_count_setup(Trees& trees, Symbol* counter, std::int32_t count) {
@@ -30,7 +15,7 @@ Node* new_count_setup(Trees& trees, Symbol* counter, std::int32_t count) {
 }
 
 Node* new_initloop(Trees& trees, Symbol* counter, Node* assignment) {
-    return trees.new_node(Op::INITLOOP, trees.new_name(counter), assignment, int_type);
+    return trees.new_node(INITLOOP, trees.new_name(counter), assignment, int_type);
 }
 
 bool is_marker(const Node* tree, Op marker, const Symbol* counter) {
@@ -39,20 +24,20 @@ bool is_marker(const Node* tree, Op marker, const Symbol* counter) {
 
 Node* count_down_of(const Block* header, const Block* tail) {
     const Node* test = tail->last_tree();
-    if (!header->loop_count || !test->is(Op::IF) || test->if_true()->target() != header ||
+    if (!header->loop_count || !test->is(IF) || test->if_true()->target() != header ||
         test->if_false()->target() == header)
         return nullptr;
-    Node* condition = test->left->is(Op::ENDLOOP) ? test->left->left : test->left;
-    if (!condition->is(Op::ASG) || !condition->left->is_name_of(header->loop_var))
+    Node* condition = test->left->is(ENDLOOP) ? test->left->left : test->left;
+    if (!condition->is(ASG) || !condition->left->is_name_of(header->loop_var))
         return nullptr;
     const Node* value = condition->right;
-    const bool is_one_less = (value->is(Op::MINUS) && value->right->is_icon(1)) ||
-                             (value->is(Op::PLUS) && value->right->is_icon(-1));
+    const bool is_one_less = (value->is(MINUS) && value->right->is_icon(1)) ||
+                             (value->is(PLUS) && value->right->is_icon(-1));
     return is_one_less && value->left->is_name_of(header->loop_var) ? condition : nullptr;
 }
 
 std::optional<std::int32_t> constant_count(const Block* header) {
-    if (header->loop_count && header->loop_count->is(Op::ICON))
+    if (header->loop_count && header->loop_count->is(ICON))
         return header->loop_count->value;
     return std::nullopt;
 }
@@ -63,7 +48,7 @@ void open_loop(Function& fn, Block* header, Block* tail) {
     remove_edge(tail, header);
 
     header->stmts.remove_if(
-        [&](const Stmt& stmt) { return is_marker(stmt.tree, Op::LOOP, header->loop_var); });
+        [&](const Stmt& stmt) { return is_marker(stmt.tree, LOOP, header->loop_var); });
     header->loop_var = nullptr;
     header->loop_count = nullptr;
     header->loop_mark = 0;

@@ -8,40 +8,10 @@
 // branch. Those run until the counter is negative, so it starts one lower.
 #pragma once
 
+#include "opt/ir/block_range.h"
 #include "opt/ir/function.h"
-#include "opt/ir/tree_query.h"
-#include "opt/redundancy/addresses.h"
 
 namespace kavrin::opt {
-
-// The blocks from `first` to `last` in layout order.
-class BlockRange {
-public:
-    BlockRange(Block* first, Block* last) : first_(first), last_(last) {}
-
-    FlowGraph::Forwards begin() const { return FlowGraph::Forwards(first_); }
-    FlowGraph::Forwards end() const { return FlowGraph::Forwards(last_->next); }
-    bool contains(const Block* block) const {
-        return first_->dfn <= block->dfn && block->dfn <= last_->dfn;
-    }
-
-    template <class Visit>
-    void for_each_node(const Visit& visit) const {
-        for (const Block* block : *this)
-            for (const Stmt& stmt : block->stmts)
-                opt::for_each_node<const Node>(stmt.tree, visit);
-    }
-
-    SymbolSet assigned_variables() const;
-
-private:
-    Block* first_;
-    Block* last_;
-};
-
-// Of two blocks, the one that comes first in the layout, and the other.
-Block* earlier_of(const BlockList& two);
-Block* later_of(const BlockList& two);
 
 // L = L - 1
 Node* new_count_down(Trees& trees, Symbol* counter);

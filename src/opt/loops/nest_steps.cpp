@@ -1,17 +1,17 @@
 #include "opt/loops/nest_steps.h"
 
-#include "opt/redundancy/forms.h"
-
 #include <algorithm>
 
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // The c of v = v + c, v += c and v++.
 std::optional<std::int32_t> constant_increment(const Node* store) {
     if (is_step(store))
         return step_size(store);
-    if ((store->is(Op::PLUSASG) || store->is(Op::PLUSPLUS)) && store->right->is(Op::ICON))
+    if ((store->is(PLUSASG) || store->is(PLUSPLUS)) && store->right->is(ICON))
         return store->right->value;
     return std::nullopt;
 }
@@ -51,23 +51,16 @@ private:
     }
 
     static Block* latest_back_edge(const Block* block) {
-        Block* latest = nullptr;
-        for (Block* pred : block->preds)
-            if (pred->dfn >= (latest ? latest : block)->dfn)
-                latest = pred;
-        return latest;
+        Block* latest = block->preds.empty() ? nullptr : block->preds.latest();
+        return latest && latest->dfn >= block->dfn ? latest : nullptr;
     }
 
     // The count of a nested loop holds if nothing but its tail repeats it or leaves it.
     static Times repeated(Times times, Block* header, Block* tail) {
         const std::int32_t count = constant_count(header).value_or(0);
-        if (!times || count <= 0 || header->preds.size() != 2 || !count_down_of(header, tail))
+        if (!times || count <= 0 || header->preds.size() != 2 || !count_down_of(header, tail) ||
+            BlockRange(header, tail).has_side_exit())
             return std::nullopt;
-        const BlockRange loop(header, tail);
-        for (const Block* block : loop)
-            for (const Block* succ : block->succs)
-                if (block != tail && !loop.contains(succ))
-                    return std::nullopt;
         return target::multiply(*times, count);
     }
 

@@ -1,7 +1,7 @@
 #include "opt/loops/nested.h"
 
+#include "opt/flow/comma_statements.h"
 #include "opt/loops/deltafy.h"
-#include "opt/redundancy/forms.h"
 #include "opt/trace/dumps.h"
 
 #include <algorithm>
@@ -10,22 +10,24 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // The first generation decrements and tests only 24 bits of an address register.
 constexpr std::int64_t max_count_m61 = (1 << 24) - 1;
 constexpr std::int64_t max_count_m71 = std::numeric_limits<std::int32_t>::max();
 
 std::optional<LoopNest> nest_at(Block* inner_tail) {
     Block* outer_tail = inner_tail->next;
-    if (inner_tail->succs.size() != 2 || later_of(inner_tail->succs) != outer_tail ||
+    if (inner_tail->succs.size() != 2 || inner_tail->succs.latest() != outer_tail ||
         outer_tail->succs.size() != 2)
         return std::nullopt;
-    Block* inner_header = earlier_of(inner_tail->succs);
-    Block* outer_header = earlier_of(outer_tail->succs);
+    Block* inner_header = inner_tail->succs.earliest();
+    Block* outer_header = outer_tail->succs.earliest();
     if (inner_header->dfn > inner_tail->dfn || outer_header->next != inner_header ||
         outer_header->preds.size() != 2)
         return std::nullopt;
-    Block* preheader = outer_header->preds[outer_header->preds[0] == outer_tail ? 1 : 0];
-    if (!preheader->last_tree()->is(Op::BRANCH))
+    Block* preheader = outer_header->preds.other_than(outer_tail);
+    if (!preheader->last_tree()->is(BRANCH))
         return std::nullopt;
     return LoopNest{preheader, outer_header, inner_header, inner_tail, outer_tail};
 }
@@ -37,7 +39,7 @@ bool runs_in_full(const LoopNest& nest) {
            nest.inner_header->preds.size() == 2 &&
            nest.outer_tail->preds.is_only(nest.inner_tail) &&
            nest.preheader->dfn < nest.outer_header->dfn &&
-           later_of(nest.outer_tail->succs)->dfn > nest.outer_tail->dfn;
+           nest.outer_tail->succs.latest()->dfn > nest.outer_tail->dfn;
 }
 
 void dump_nest(Trace& trace, const LoopNest& nest) {
@@ -49,7 +51,7 @@ void dump_nest(Trace& trace, const LoopNest& nest) {
 }
 
 bool sets_count(const Node* tree, const Symbol* counter) {
-    return is_marker(tree, Op::INITLOOP, counter) ||
+    return is_marker(tree, INITLOOP, counter) ||
            (assigned_variable(tree) == counter && !has_side_effects(tree->right));
 }
 
@@ -57,7 +59,7 @@ bool only_repeats_inner_loop(const LoopNest& nest) {
     const Block* header = nest.outer_header;
     const auto is_control = [&](const Stmt& stmt) {
         return sets_count(stmt.tree, nest.inner_header->loop_var) ||
-               is_marker(stmt.tree, Op::LOOP, header->loop_var) || stmt.tree->is(Op::BRANCH);
+               is_marker(stmt.tree, LOOP, header->loop_var) || stmt.tree->is(BRANCH);
     };
     return count_down_of(header, nest.outer_tail) && nest.outer_tail->stmts.size() == 1 &&
            std::all_of(header->stmts.begin(), header->stmts.end(), is_control);
@@ -68,7 +70,7 @@ void set_outer_count(Function& fn, const LoopNest& nest, std::int32_t count) {
     header->loop_count = fn.trees.new_icon(count, int_type);
     Node* setup = new_count_setup(fn.trees, header->loop_var, count - header->loop_mark);
     for (const Stmt& stmt : nest.preheader->stmts) {
-        if (is_marker(stmt.tree, Op::INITLOOP, header->loop_var)) {
+        if (is_marker(stmt.tree, INITLOOP, header->loop_var)) {
             stmt.tree->right = setup;
             return;
         }
@@ -76,7 +78,7 @@ void set_outer_count(Function& fn, const LoopNest& nest, std::int32_t count) {
     nest.preheader->insert_before_last(nest.preheader->stmts.back().with(setup));
 }
 
-// (F times) (J times) body -> (F*J times) body
+// (F times) (J times) body  ->  (F*J times) body
 bool coalesce_loops(Function& fn, const LoopNest& nest) {
     const std::int64_t outer_count = constant_count(nest.outer_header).value_or(0);
     const std::int64_t inner_count = constant_count(nest.inner_header).value_or(0);

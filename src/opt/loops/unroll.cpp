@@ -9,17 +9,19 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // The statements of a loop of one block, from behind its LOOP to its IF.
 StmtList loop_body(const Block* header) {
     StmtList body = header->stmts;
-    body.remove_if([](const Stmt& stmt) { return stmt.tree->is(Op::LOOP); });
+    body.remove_if([](const Stmt& stmt) { return stmt.tree->is(LOOP); });
     return body;
 }
 
-// while (L = L - 1) ; -> L = 0
+// while (L = L - 1) ;  ->  L = 0
 bool delete_empty_loop(Function& fn, Block* header) {
     const auto only_counts = [](const Stmt& stmt) {
-        return stmt.tree->is(Op::LOOP) || stmt.tree->is(Op::IF) || is_asm_comment(stmt.tree);
+        return stmt.tree->is(LOOP) || stmt.tree->is(IF) || is_asm_comment(stmt.tree);
     };
     if (!std::all_of(header->stmts.begin(), header->stmts.end(), only_counts))
         return false;
@@ -103,7 +105,7 @@ bool unroll_loop(Function& fn, Block* header) {
 bool transform_loop(Function& fn, Block* header) {
     if (header->preds.size() != 2)
         return false;
-    Block* tail = later_of(header->preds);
+    Block* tail = header->preds.latest();
     if (tail->dfn < header->dfn || !count_down_of(header, tail))
         return false;
     if (tail != header)

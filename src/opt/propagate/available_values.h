@@ -6,8 +6,8 @@
 // is forgotten at once by noting the counter: whatever is older no longer counts.
 #pragma once
 
+#include "opt/flow/addresses.h"
 #include "opt/ir/function.h"
-#include "opt/redundancy/addresses.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "opt/propagate/values.h"
 #include "opt/simplify/simplify.h"
 #include "opt/simplify/type_propagation.h"
+#include "opt/target/costs.h"
 #include "opt/trace/dumps.h"
 
 #include <limits>
@@ -67,7 +68,7 @@ void kill_early(AvailableValues& values, const Node* node, bool is_late) {
             values.kill_by_store(node->left);
         else if (is_late && is_call(node->op))
             values.kill_by_call(node);
-        if (node->is(IF) || node->is(SWITCH) || is_access(node->op))
+        if (is_test(node) || is_access(node->op))
             continue;
         kill_early(values, node->right, is_late);
         if (node->right && !is_constant(node->right->op) && !node->is(COMMAOP))
@@ -87,8 +88,8 @@ bool fits_enum(const Node* variable, const Node* value) {
 bool is_worth_recording(const Options& options, const Node* variable, const Node* value) {
     const bool is_better_in_a_register =
         value->is(IDENTITY) || (value->is(NAME) && !value->symbol->is_auto()) ||
-        (value->is(PCONV) && value->left->is(ICON) && !is_null_pointer(value)) ||
-        is_far_address(options, value) || cp_cost(value, max_value_cost) > max_value_cost;
+        (is_constant_address(value) && !is_null_pointer(value)) || is_far_address(options, value) ||
+        cp_cost(value, max_value_cost) > max_value_cost;
     return !is_better_in_a_register && is_repeatable(value) && !mentions(value, variable->symbol) &&
            (variable->symbol->stype != enum_type || fits_enum(variable, value));
 }
@@ -111,7 +112,7 @@ Node* fold_string_load(Trees& trees, const Node* load) {
     if (!load->is(UMULT) || !load->type.is_integral())
         return nullptr;
     const Node* address = load->left;
-    const bool has_index = address->is(PLUS) && address->right->is(ICON);
+    const bool has_index = is_offset(address);
     const Node* string = has_index ? address->left : address;
     const auto index = static_cast<std::uint32_t>(has_index ? address->right->value : 0);
     if (!string->is(SCON) || index >= string->text.size())
@@ -141,7 +142,7 @@ public:
         const int cost = cp_cost(tree);
         kill_early(values_, tree, false);
         rewrite(tree);
-        if (changes_.replaced && (changes_.resimplify || tree->is(IF) || tree->is(SWITCH)))
+        if (changes_.replaced && (changes_.resimplify || is_test(tree)))
             tree = resimplify(tree, cost);
     }
 
@@ -310,7 +311,7 @@ private:
 
     // x++  ->  x = k + 1, k, if x is known to be k
     bool fold_increment(Node*& increment) {
-        const Node* known = values_.value_of(increment->left);
+        const Node* known = lookup_ASG(increment->left);
         if (!known || !known->is(ICON) || known->type != increment->type)
             return false;
         Node* old_value = fn_.trees.copy_node(known);

@@ -1,14 +1,12 @@
 #include "opt/propagate/copy_walk.h"
 
 #include "opt/flow/build_graph.h"
+#include "opt/flow/comma_statements.h"
 #include "opt/flow/simplify_graph.h"
 #include "opt/loops/unroll.h"
 #include "opt/propagate/copy_rewrite.h"
 #include "opt/propagate/dead_assignments.h"
 #include "opt/propagate/values.h"
-#include "opt/redundancy/forms.h"
-
-#include <algorithm>
 
 namespace kavrin::opt {
 namespace {
@@ -20,16 +18,7 @@ constexpr int max_passes = 19;
 // Whether the block holds only a test without side effects.
 bool is_lone_test(const Block* block) {
     const Node* tree = block->first_tree();
-    return (tree->is(IF) || tree->is(SWITCH)) && !has_side_effects(tree->left);
-}
-
-// Values are not carried out of a loop: they would keep their variables alive all through it.
-bool carries_on(const Block* block, const Block* next) {
-    const auto first_two =
-        block->succs.begin() + std::min<std::ptrdiff_t>(std::ssize(block->succs), 2);
-    return next->preds.is_only(block) &&
-           std::all_of(block->succs.begin(), first_two,
-                       [&](const Block* successor) { return successor->dfn > block->dfn; });
+    return is_test(tree) && !has_side_effects(tree->left);
 }
 
 class CopyPass {
@@ -49,7 +38,7 @@ public:
             Block* next = next_block_with_work(block);
             if (next && next->loop_var)
                 learn_loop_count(block, next);
-            if (next && !carries_on(block, next))
+            if (!values_carry_on(block, next))
                 values_.kill_all();
             block = next;
         }

@@ -2,13 +2,13 @@
 // been visited, and has been entered in an index of where each block first mentions each candidate.
 #include "opt/propagate/delay_assignments.h"
 
+#include "opt/ir/block_range.h"
 #include "opt/propagate/combine_assigns.h"
 #include "opt/propagate/values.h"
 #include "opt/simplify/simplify.h"
 #include "opt/trace/dumps.h"
 #include "opt/trace/expr_printer.h"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,11 +24,10 @@ using Position = StmtList::iterator;
 // x = c, or as a whole statement x = x + c
 bool assigns_delayable_value(const Node* assignment, bool is_statement) {
     const Node* value = assignment->right;
-    if (is_statement && (value->is(PLUS) || value->is(MINUS)) &&
-        value->left->is_name_of(assignment->left->symbol))
+    if (is_statement && is_sum(value) && value->left->is_name_of(assignment->left->symbol))
         value = value->right;
     value = skip_conversions(value);
-    return is_constant(value->op) || (value->is(UAND) && value->left->is(NAME));
+    return is_constant(value->op) || is_variable_address(value);
 }
 
 Node* find_delayable(Node* tree, bool is_statement) {
@@ -95,24 +94,13 @@ private:
     std::unordered_map<const Block*, SymbolMap<Position>> blocks_;
 };
 
-// Of two blocks, the one that is not `one`.
-Block* other_of(const BlockList& two, const Block* one) {
-    return two[0] == one ? two[1] : two[0];
-}
-
-bool all_within(const BlockList& blocks, const Block* first, const Block* last) {
-    return std::all_of(blocks.begin(), blocks.end(), [&](const Block* block) {
-        return first->dfn <= block->dfn && block->dfn <= last->dfn;
-    });
-}
-
 // Finds the block to which an assignment to one variable can move from the end of another.
 class TargetSearch {
 public:
     TargetSearch(const FirstMentions& mentions, const Symbol* variable)
         : mentions_(mentions), variable_(variable) {}
 
-    Block* pick_target(const Block* from) const {
+    Block* pick_target(Block* from) const {
         if (!from->live_out.contains(variable_->cand))
             return nullptr;
         Block* target = nullptr;
@@ -131,22 +119,22 @@ private:
     }
 
     // The exit of a loop that follows and is tested at its end.
-    Block* behind_loop(const Block* from) const {
+    Block* behind_loop(Block* from) const {
         const Block* header = from->succs.front();
         if (header != from->next || header->preds.size() != 2)
             return nullptr;
-        const Block* tail = other_of(header->preds, from);
+        const Block* tail = header->preds.other_than(from);
         Block* exit = tail->next;
         if (tail->dfn < header->dfn || tail->succs.size() != 2 ||
-            other_of(tail->succs, header) != exit || exit->preds.size() != 1)
+            tail->succs.other_than(header) != exit || exit->preds.size() != 1)
             return nullptr;
         return can_skip_to(exit, from) ? exit : nullptr;
     }
 
     // Where the two ways of an if, with or without an else, meet again.
-    Block* behind_branches(const Block* from) const {
-        const auto by_dfn = [](const Block* a, const Block* b) { return a->dfn < b->dfn; };
-        const auto [first, second] = std::minmax({from->succs[0], from->succs[1]}, by_dfn);
+    Block* behind_branches(Block* from) const {
+        const Block* first = from->succs.earliest();
+        Block* second = from->succs.latest();
         if (first->dfn <= from->dfn || !is_live_in(first) || !is_live_in(second))
             return nullptr;
         if (Block* join = join_of_diamond(first, second))
@@ -169,10 +157,12 @@ private:
 
     // Whether the blocks between the two are entered from `from` alone, lead to `target` alone, and
     // have nothing to do with the variable.
-    bool can_skip_to(const Block* target, const Block* from) const {
+    bool can_skip_to(Block* target, Block* from) const {
+        const BlockRange ways_in(from, target->prev);
+        const BlockRange ways_on(from->next, target);
         for (const Block* block = from->next; block != target; block = block->next)
-            if (!all_within(block->preds, from, target->prev) ||
-                !all_within(block->succs, from->next, target) || is_mentioned_in(block))
+            if (!ways_in.contains_all(block->preds) || !ways_on.contains_all(block->succs) ||
+                is_mentioned_in(block))
                 return false;
         return true;
     }

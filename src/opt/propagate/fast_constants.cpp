@@ -6,6 +6,7 @@
 #include "opt/propagate/dead_assignments.h"
 #include "opt/propagate/values.h"
 #include "opt/simplify/simplify.h"
+#include "opt/target/costs.h"
 #include "opt/trace/expr_printer.h"
 
 #include <utility>

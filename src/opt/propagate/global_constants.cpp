@@ -2,6 +2,7 @@
 
 #include "opt/propagate/values.h"
 #include "opt/simplify/simplify.h"
+#include "opt/target/costs.h"
 #include "opt/trace/dumps.h"
 
 #include <utility>
@@ -27,7 +28,7 @@ bool may_become_constant(const Options& options, const Node* value) {
 
 bool is_fixed(const Node* value) {
     value = skip_conversions(value);
-    return is_constant(value->op) || (value->is(UAND) && value->left->is(NAME));
+    return is_constant(value->op) || is_variable_address(value);
 }
 
 class ConstantSearch {

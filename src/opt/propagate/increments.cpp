@@ -1,8 +1,7 @@
 #include "opt/propagate/increments.h"
 
+#include "opt/ir/block_range.h"
 #include "opt/propagate/values.h"
-
-#include <algorithm>
 
 namespace kavrin::opt {
 namespace {
@@ -57,23 +56,14 @@ void merge_into(Node* access, Node* increment) {
 
 // Whether `first` and the later block `last` always run together: the blocks between them are
 // entered through `first` alone and lead nowhere but forward to `last`.
-bool run_together(const Block* first, const Block* last) {
+bool run_together(Block* first, Block* last) {
     if (last->dfn - first->dfn > max_distance)
         return false;
-    for (const Block* block = last; block != first; block = block->prev) {
-        const auto comes_from_within = [&](const Block* pred) {
-            return first->dfn <= pred->dfn && pred->dfn < block->dfn;
-        };
-        const auto stays_within = [&](const Block* succ) {
-            return block->dfn <= succ->dfn && succ->dfn <= last->dfn;
-        };
-        const BlockList& ways_in = block->preds;
-        const BlockList& ways_on = block->prev->succs;
-        if (!ways_in.contains(block->prev) ||
-            !std::all_of(ways_in.begin(), ways_in.end(), comes_from_within) ||
-            !std::all_of(ways_on.begin(), ways_on.end(), stays_within))
+    for (Block* block = last; block != first; block = block->prev)
+        if (!block->preds.contains(block->prev) ||
+            !BlockRange(first, block->prev).contains_all(block->preds) ||
+            !BlockRange(block, last).contains_all(block->prev->succs))
             return false;
-    }
     return true;
 }
 
@@ -110,7 +100,7 @@ private:
         });
     }
 
-    bool fold_increment(Node* increment, const Block* block) {
+    bool fold_increment(Node* increment, Block* block) {
         const auto found = last_mention_.find(increment->left->symbol);
         if (found == last_mention_.end() || !run_together(found->second.block, block))
             return false;

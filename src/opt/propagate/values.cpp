@@ -23,13 +23,8 @@ bool is_pointer_step(const Node* node) {
         return false;
     const Symbol* pointer = node->left->symbol;
     const Node* value = node->right;
-    return (value->is(PLUS) || value->is(MINUS)) && value->left->is_name_of(pointer) &&
-           value->right->is(ICON) && pointer->is_auto() && !pointer->is_volatile();
-}
-
-bool is_far_address(const Options& options, const Node* tree) {
-    const Symbol* object = addressed_symbol(tree);
-    return options.far_pointers && object && object->sclass == StorageClass::C_EXTREF;
+    return is_sum(value) && value->left->is_name_of(pointer) && value->right->is(ICON) &&
+           pointer->is_auto() && !pointer->is_volatile();
 }
 
 Node* converted(Function& fn, Node* value, Type type) {
@@ -45,10 +40,6 @@ Node* value_read_by(Function& fn, const Node* name, Node* value) {
     if (!declared.is_pointer() || !name->type.is_pointer())
         value = converted(fn, value, declared);
     return converted(fn, value, name->type);
-}
-
-bool is_constant_test(const Node* tree) {
-    return (tree->is(IF) || tree->is(SWITCH)) && tree->left->is(ICON);
 }
 
 Block* next_block_with_work(const Block* block) {

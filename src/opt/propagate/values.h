@@ -6,11 +6,6 @@
 
 namespace kavrin::opt {
 
-// x = e, for a variable x
-inline bool assigns_variable(const Node* node) {
-    return node->is(Op::ASG) && node->left->is(Op::NAME);
-}
-
 // Whether the right side of the assignment is another that hands its own right side on unchanged.
 bool continues_chain(const Node* assignment);
 
@@ -21,17 +16,11 @@ Node* innermost_value(const Node* assignment);
 // the increment of an addressing mode.
 bool is_pointer_step(const Node* node);
 
-// Whether the tree is the address of an external that -f makes too dear to load again.
-bool is_far_address(const Options& options, const Node* tree);
-
 // The value cast to the type, simplified.
 Node* converted(Function& fn, Node* value, Type type);
 
 // What a read of the variable yields after `value` was assigned to it.
 Node* value_read_by(Function& fn, const Node* name, Node* value);
-
-// Whether the tree is an IF or SWITCH on a constant.
-bool is_constant_test(const Node* tree);
 
 // The next block in the layout that does more than jump or return a constant, or null.
 Block* next_block_with_work(const Block* block);

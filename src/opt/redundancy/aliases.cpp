@@ -1,10 +1,11 @@
 #include "opt/redundancy/aliases.h"
 
-#include "opt/ir/tree_query.h"
-#include "opt/redundancy/addresses.h"
+#include "opt/flow/addresses.h"
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 TypeClass class_of(Type type) {
     using enum BasicType;
@@ -32,10 +33,10 @@ TypeClass class_of(Type type) {
 }
 
 bool selects_from_union(const Node* object) {
-    for (; object->is(Op::STDOT) || object->is(Op::STREF); object = object->left) {
+    for (; object->is(STDOT) || object->is(STREF); object = object->left) {
         if (object->right->symbol->sclass == StorageClass::C_MOU)
             return true;
-        if (object->is(Op::STREF))
+        if (object->is(STREF))
             break;
     }
     return false;
@@ -44,27 +45,22 @@ bool selects_from_union(const Node* object) {
 // A store to a member counts as one to its structure. So does u->words[i] = x, which changes the
 // union's other members whatever their types.
 TypeClass stored_class(const Node* indirection) {
-    if (indirection->is(Op::STREF))
+    if (indirection->is(STREF))
         return TypeClass::structure;
     for (const Node* address = indirection->left; address; address = address_source(address))
-        if (address->is(Op::UAND) && selects_from_union(address->left))
+        if (address->is(UAND) && selects_from_union(address->left))
             return TypeClass::structure;
     return class_of(indirection->otype);
 }
 
-bool is_constant_address(const Node* address) {
-    return address->is(Op::PCONV) && address->left->is(Op::ICON);
-}
-
 bool is_pointer_arithmetic(const Node* address) {
-    const Op op = (address->is(Op::ASG) ? address->right : address)->op;
-    return op == Op::PLUS || op == Op::PLUSASG || op == Op::MINUS || op == Op::MINUSASG ||
-           is_increment(op);
+    const Op op = (address->is(ASG) ? address->right : address)->op;
+    return op == PLUS || op == PLUSASG || op == MINUS || op == MINUSASG || is_increment(op);
 }
 
 // The access tells the type, not its address: that of *(int *)vp was made as a pointer to void.
 bool points_into_aggregate(const Node* indirection) {
-    if (indirection->is(Op::STREF) || !is_scalar(indirection->type))
+    if (indirection->is(STREF) || !is_scalar(indirection->type))
         return true;
     return class_of(indirection->otype) != TypeClass::character &&
            is_pointer_arithmetic(indirection->left);
@@ -82,7 +78,7 @@ AliasSets::AliasSets(const Function& fn, const Triples& triples)
       unknown_indirect_(triples.count()), killed_by_calls_(triples.count()) {
     for (int triple = 0; triple < triples.count(); ++triple) {
         const Node* node = triples[triple];
-        if (node->is(Op::NAME) && !is_unchanging(*node->symbol))
+        if (node->is(NAME) && !is_unchanging(*node->symbol))
             add_name(node);
         else if (is_indirection(node->op) && !reads_unchanging(node))
             add_indirection(node);
@@ -123,14 +119,12 @@ void AliasSets::build_type_classes(const Function& fn, const Triples& triples) {
     const auto members_of = [&](TypeClass type_class) -> BitSet& {
         return members[static_cast<std::size_t>(type_class)];
     };
-    for (const Block* block : fn.cfg)
-        for (const Stmt& stmt : block->stmts)
-            for_each_node(stmt.tree, [&](const Node* node) {
-                if (is_access(node->op) && has_triple(node)) {
-                    const Type type = node->is(Op::NAME) ? node->symbol->otype : node->otype;
-                    members_of(class_of(type)).add(node->triple);
-                }
-            });
+    for_each_function_node(fn, [&](const Node* node) {
+        if (is_access(node->op) && has_triple(node)) {
+            const Type type = node->is(NAME) ? node->symbol->otype : node->otype;
+            members_of(class_of(type)).add(node->triple);
+        }
+    });
 
     const BitSet universal = members_of(TypeClass::character) | members_of(TypeClass::structure);
     members_of(TypeClass::character).fill();
@@ -172,7 +166,7 @@ void AliasSets::kill_indirect_store(const Node* indirection, BitSet& killed) con
 
 void AliasSets::kill_store(const Node* lvalue, BitSet& killed) const {
     const Node* object = skip_members(lvalue);
-    if (object->is(Op::NAME))
+    if (object->is(NAME))
         kill_variable(*object->symbol, class_of(object->symbol->otype), killed);
     else if (is_indirection(object->op))
         kill_indirect_store(object, killed);

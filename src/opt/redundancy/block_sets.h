@@ -1,7 +1,6 @@
 // The sets of triples that describe each block to the global redundancy elimination.
 #pragma once
 
-#include "opt/redundancy/forms.h"
 #include "opt/redundancy/triples.h"
 
 namespace kavrin::opt {

@@ -1,13 +1,14 @@
 #include "opt/redundancy/cse_temps.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/redundancy/forms.h"
 
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 char temp_letter(const Node* node) {
-    while (node->is(Op::IDENTITY) || node->is(Op::PCONV) || is_offset(node))
+    while (node->is(IDENTITY) || node->is(PCONV) || is_offset(node))
         node = node->left;
     return is_constant(node->op) || addressed_symbol(node) ? 'K' : 'U';
 }
@@ -32,7 +33,7 @@ Node* CseTemps::temp_name(const Node* node) {
 }
 
 int CseTemps::triple_of(const Node* node) const {
-    if (node->is(Op::NAME))
+    if (node->is(NAME))
         if (const auto owner = owners_.find(node->symbol); owner != owners_.end())
             return owner->second;
     return node->triple;

@@ -2,15 +2,16 @@
 // until a pass changes nothing.
 #include "opt/redundancy/dataflow.h"
 
-#include "opt/ir/tree_query.h"
+#include "opt/flow/comma_statements.h"
 #include "opt/redundancy/preheaders.h"
 #include "opt/trace/expr_printer.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 using SetOfBlock = BitSet BlockSets::*;
 
@@ -67,7 +68,7 @@ void solve_antic(Function& fn, Dataflow& flow) {
 
 bool is_test_at_top_of_loop(const Block* block) {
     const auto two_with_a_later = [block](const BlockList& blocks) {
-        return blocks.size() == 2 && std::max(blocks[0]->dfn, blocks[1]->dfn) > block->dfn;
+        return blocks.size() == 2 && blocks.latest()->dfn > block->dfn;
     };
     return two_with_a_later(block->preds) && two_with_a_later(block->succs);
 }
@@ -75,9 +76,9 @@ bool is_test_at_top_of_loop(const Block* block) {
 // {c}, a statement that evaluates the triple and nothing else.
 Node* new_evaluation(Trees& trees, const Node* triple) {
     Node* copy = trees.copy_tree(triple);
-    if (copy->is(Op::IDENTITY))
+    if (copy->is(IDENTITY))
         return copy;
-    Node* evaluation = trees.new_node(Op::IDENTITY, copy, nullptr, copy->type, copy->nsize);
+    Node* evaluation = trees.new_node(IDENTITY, copy, nullptr, copy->type, copy->nsize);
     evaluation->triple = std::exchange(copy->triple, no_triple);
     return evaluation;
 }
@@ -87,7 +88,7 @@ Node* new_evaluation(Trees& trees, const Node* triple) {
 // way in.
 void preload_loop_constants(Function& fn, Dataflow& flow) {
     for (Block* block : fn.cfg) {
-        if (!block->last_tree()->is(Op::BRANCH) || !is_test_at_top_of_loop(block->succs.front()))
+        if (!block->last_tree()->is(BRANCH) || !is_test_at_top_of_loop(block->succs.front()))
             continue;
         const Block* test = block->succs.front();
         BlockSets& sets = flow.blocks[block];

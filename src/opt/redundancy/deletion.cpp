@@ -1,11 +1,12 @@
 #include "opt/redundancy/deletion.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/target/costs.h"
 #include "opt/trace/expr_printer.h"
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 // The triples that the statements of a block have changed so far.
 class Alterations {
@@ -31,7 +32,7 @@ public:
 
 private:
     bool parts_unaltered(const Node* node) {
-        if (node->is(Op::UAND))
+        if (node->is(UAND))
             return addressed_symbol(node) != nullptr;
         return (!node->left || operands_unaltered(node->left)) &&
                (!node->right || is_access(node->op) || operands_unaltered(node->right));
@@ -82,18 +83,17 @@ private:
     Node* replace_in_operands(Node* node) {
         if (sets_.is_iv_step(node)) // left for strength reduction to recognize
             return node;
-        if (node->is(Op::UMULT) && is_offset(node->left))
+        if (node->is(UMULT) && is_offset(node->left))
             keep_displacement(node->left);
-        if (node->is(Op::COMMAOP)) {
+        if (node->is(COMMAOP)) {
             Node* first = replace_in_sequence(node->left);
             return fn_.trees.rebuild_node(node, first, replace_redundant(node->right));
         }
         const bool stores = is_store(node->op);
-        const bool is_immediate =
-            stores && node->right->is(Op::FCON) && is_small_constant(node->right);
+        const bool is_immediate = stores && node->right->is(FCON) && is_small_constant(node->right);
         Node* right = is_immediate ? node->right : replace_redundant(node->right);
-        Node* left = stores || node->is(Op::UAND) ? replace_in_operands(node->left)
-                                                  : replace_redundant(node->left);
+        Node* left = stores || node->is(UAND) ? replace_in_operands(node->left)
+                                              : replace_redundant(node->left);
         return fn_.trees.rebuild_node(node, left, right);
     }
 

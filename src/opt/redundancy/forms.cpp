@@ -1,17 +1,10 @@
 #include "opt/redundancy/forms.h"
 
-#include "opt/flow/live_variables.h"
-#include "opt/ir/tree_query.h"
 #include "opt/simplify/simplify.h"
 
 namespace kavrin::opt {
 
-Symbol* assigned_variable(const Node* node) {
-    if (!is_store(node->op))
-        return nullptr;
-    const Node* object = skip_members(node->left);
-    return object->is(Op::NAME) ? object->symbol : nullptr;
-}
+using enum Op;
 
 Node* name_in_place_of(Trees& trees, Symbol* variable, const Node* value) {
     Node* name = trees.new_name(variable);
@@ -27,17 +20,11 @@ Node* new_update(Trees& trees, Symbol* variable, Op op, Node* amount) {
 }
 
 void expose_argument_conversion(Function& fn, Node* aconv) {
-    if (aconv->left->is(Op::SCONV) || aconv->left->is(Op::PCONV))
+    if (aconv->left->is(SCONV) || aconv->left->is(PCONV))
         return;
     Node* conversion = fn.trees.copy_node(aconv);
-    conversion->op = aconv->type.is_derived() ? Op::PCONV : Op::SCONV;
+    conversion->op = conversion_to(aconv->type);
     aconv->left = simplify_node(fn, conversion);
-}
-
-void split_comma_statements(Function& fn) {
-    for (Block* block : fn.cfg)
-        for (auto stmt = block->stmts.begin(); stmt != block->stmts.end(); ++stmt)
-            split_comma_statement(block->stmts, stmt);
 }
 
 } // namespace kavrin::opt

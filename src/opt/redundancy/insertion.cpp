@@ -1,7 +1,5 @@
 #include "opt/redundancy/insertion.h"
 
-#include "opt/flow/live_variables.h"
-#include "opt/ir/tree_query.h"
 #include "opt/trace/expr_printer.h"
 
 #include <algorithm>
@@ -9,10 +7,12 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // The insertions come after the side effects of the block's test, which may alter their operands.
-// if (c) -> P = c; if (P)
+// if (c)  ->  P = c; if (P)
 void split_condition(Function& fn, Block& block) {
-    if (!block.last_tree()->is(Op::IF) && !block.last_tree()->is(Op::SWITCH))
+    if (!is_test(block.last_tree()))
         return;
     Node*& condition = block.last_tree()->left;
     if (!has_side_effects(condition))
@@ -25,8 +25,8 @@ void split_condition(Function& fn, Block& block) {
 
 // Keeps copy propagation from putting a constant back where its temporary is read.
 Node* shield_constant(Trees& trees, Node* value) {
-    if (value->is(Op::FCON) || (value->is(Op::UAND) && value->left->is(Op::NAME)))
-        return trees.new_node(Op::IDENTITY, value, nullptr, value->type, value->nsize);
+    if (value->is(FCON) || is_variable_address(value))
+        return trees.new_node(IDENTITY, value, nullptr, value->type, value->nsize);
     return value;
 }
 
@@ -67,7 +67,8 @@ private:
     // The largest first: those that are its operands are computed inside it.
     std::vector<int> wanted() const {
         std::vector<int> triples;
-        for (const int triple : pending_& temps_.triples())
+        const BitSet with_temps = pending_ & temps_.triples();
+        for (const int triple : with_temps)
             triples.push_back(triple);
         std::reverse(triples.begin(), triples.end());
         return triples;
@@ -78,7 +79,7 @@ private:
     static void for_each_value(const Node* node, const Visit& visit) {
         for (; node; node = node->left) {
             visit(node);
-            if (node->is(Op::UAND))
+            if (node->is(UAND))
                 node = skip_members(node->left);
             else if (!is_access(node->op))
                 for_each_value(node->right, visit);
@@ -128,14 +129,14 @@ private:
         Node* copy = fn_.trees.copy_node(node);
         copy->triple = no_triple;
         if (node->left)
-            copy->left = node->is(Op::UAND) ? copy_object(node->left) : build_insertion(node->left);
+            copy->left = node->is(UAND) ? copy_object(node->left) : build_insertion(node->left);
         if (node->right)
             copy->right = build_insertion(node->right);
         return copy;
     }
 
     Node* copy_object(const Node* object) {
-        if (!object->is(Op::STDOT))
+        if (!object->is(STDOT))
             return copy_with_operands(object);
         Node* copy = fn_.trees.copy_node(object);
         copy->left = copy_object(object->left);

@@ -1,7 +1,7 @@
 #include "opt/redundancy/known_values.h"
 
-#include "opt/redundancy/addresses.h"
-#include "opt/redundancy/forms.h"
+#include "opt/flow/addresses.h"
+#include "opt/target/costs.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "opt/redundancy/lcse.h"
 
+#include "opt/flow/addresses.h"
 #include "opt/flow/build_graph.h"
+#include "opt/flow/comma_statements.h"
 #include "opt/flow/simplify_graph.h"
-#include "opt/ir/tree_query.h"
-#include "opt/redundancy/addresses.h"
 #include "opt/redundancy/forms.h"
 #include "opt/redundancy/local_rewrite.h"
 #include "opt/redundancy/value_numbering.h"
@@ -13,12 +13,10 @@ namespace {
 
 void prepare_lcse(Function& fn) {
     split_comma_statements(fn);
-    for (const Block* block : fn.cfg)
-        for (const Stmt& stmt : block->stmts)
-            for_each_node(stmt.tree, [&](Node* node) {
-                if (node->is(Op::ACONV))
-                    expose_argument_conversion(fn, node);
-            });
+    for_each_function_node(fn, [&](Node* node) {
+        if (node->is(Op::ACONV))
+            expose_argument_conversion(fn, node);
+    });
     mark_address_taken(fn, Followed::arguments);
 }
 

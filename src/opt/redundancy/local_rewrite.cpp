@@ -2,7 +2,6 @@
 // and leaves the numbers behind.
 #include "opt/redundancy/local_rewrite.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/redundancy/forms.h"
 #include "opt/redundancy/known_values.h"
 #include "opt/redundancy/value_numbering.h"
@@ -15,13 +14,14 @@
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 bool have_one_value(const Node* a, const Node* b) {
     return a && b && a->value_number != no_value && a->value_number == b->value_number;
 }
 
 // What the operator yields for two equal operands, if that is a constant.
 std::optional<std::int32_t> result_for_equals(const Node* node) {
-    using enum Op;
     const Op op = node->op;
     if (op == EQ || op == LE || op == GE || op == ULE || op == UGE)
         return 1;
@@ -55,15 +55,14 @@ private:
         if (!node || !node->left)
             return node;
         switch (node->op) {
-        case Op::BRANCH:
-        case Op::URETURN: return node;
-        case Op::CSE_DUPE:
-            return gets_temp(node) ? read_temp(node) : rewrite_cse(node->right, target);
-        case Op::CSE_ORIG: return define_temp(node);
-        case Op::IF:
-        case Op::SWITCH: return rewrite_branch(node);
-        case Op::ASG: return rewrite_assignment(node);
-        case Op::COMMAOP:
+        case BRANCH:
+        case URETURN: return node;
+        case CSE_DUPE: return gets_temp(node) ? read_temp(node) : rewrite_cse(node->right, target);
+        case CSE_ORIG: return define_temp(node);
+        case IF:
+        case SWITCH: return rewrite_branch(node);
+        case ASG: return rewrite_assignment(node);
+        case COMMAOP:
             node->right = rewrite_cse(node->right);
             node->left = rewrite_cse(node->left);
             return simplify_node(fn_, node);
@@ -78,7 +77,7 @@ private:
         node->left = rewrite_cse(node->left);
         node->right = rewrite_cse(node->right);
 
-        if (node->is(Op::RETURN) || is_call(node->op))
+        if (node->is(RETURN) || is_call(node->op))
             return node;
         if (const std::optional<std::int32_t> result = result_for_equals(node);
             result && operands_agree)
@@ -94,10 +93,10 @@ private:
         return node;
     }
 
-    // x = y + z -> x = x + z, where x holds the value of y: one instruction with two operands
+    // x = y + z  ->  x = x + z, where x holds the value of y: one instruction with two operands
     bool reuse(const Node* target, Node*& operand) {
         const bool is_no_dearer =
-            target->symbol->is_auto() || (operand->is(Op::NAME) && !operand->symbol->is_auto());
+            target->symbol->is_auto() || (operand->is(NAME) && !operand->symbol->is_auto());
         if (!is_no_dearer || has_side_effects(operand))
             return false;
         operand = name_in_place_of(fn_.trees, target->symbol, operand);
@@ -106,11 +105,11 @@ private:
 
     Node* constant_result(Node* node, std::int32_t value) {
         Node* constant = fn_.trees.new_icon(value, node->type);
-        return simplified(fn_, Op::COMMAOP, node, constant, node->type);
+        return simplified(fn_, COMMAOP, node, constant, node->type);
     }
 
     Node* rewrite_assignment(Node* assignment) {
-        const Node* target = assignment->left->is(Op::NAME) ? assignment->left : nullptr;
+        const Node* target = assignment->left->is(NAME) ? assignment->left : nullptr;
         const bool is_redundant = have_one_value(target, assignment->right);
         assignment->left = rewrite_cse(assignment->left);
         assignment->right = rewrite_cse(assignment->right, target);
@@ -121,14 +120,14 @@ private:
                         stmt_->line);
         dump_tree(fn_.trace, assignment);
         Node* source = assignment->right;
-        const bool is_nearer = source->is(Op::NAME) && target->symbol->level == file_level;
+        const bool is_nearer = source->is(NAME) && target->symbol->level == file_level;
         return is_nearer || has_side_effects(source) ? source : assignment->left;
     }
 
     Node* rewrite_branch(Node* branch) {
         branch->left = rewrite_cse(branch->left);
         branch = simplify_node(fn_, branch);
-        for (; branch->left->is(Op::COMMAOP); branch->left = branch->left->right) {
+        for (; branch->left->is(COMMAOP); branch->left = branch->left->right) {
             const auto inserted = stmts_.insert(stmt_, stmt_->with(branch->left->left));
             if (first_ == stmt_)
                 first_ = inserted;
@@ -138,11 +137,11 @@ private:
 
     Node* read_temp(const Node* dupe) {
         Node* original = dupe->left;
-        if (!original->is(Op::CSE_ORIG)) {
+        if (!original->is(CSE_ORIG)) {
             Symbol* temp = fn_.symbols.make_temp('C', original->nsize, original->type);
             original->right = fn_.trees.copy_node(original);
             original->left = fn_.trees.new_name(temp);
-            original->op = Op::CSE_ORIG;
+            original->op = CSE_ORIG;
         }
         if (fn_.trace) {
             const Node* definition = fn_.trees.new_assign(original->left, original->right);
@@ -182,9 +181,7 @@ bool rewrite_cse_pass(Function& fn) {
         for (auto done = block->stmts.end(); done != block->stmts.begin();)
             done = StatementRewrite(fn, block->stmts, std::prev(done)).run();
         relink_successors(block);
-
-        const Node* last = block->last_tree();
-        cfg_changed |= (last->is(Op::IF) || last->is(Op::SWITCH)) && last->left->is(Op::ICON);
+        cfg_changed |= is_constant_test(block->last_tree());
     }
     return cfg_changed;
 }

@@ -1,9 +1,9 @@
 #include "opt/redundancy/local_sets.h"
 
-#include "opt/ir/tree_query.h"
-
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 // The v of &v, &v.m and &v + c.
 const Symbol* fixed_address_of(const Node* node) {
@@ -14,12 +14,11 @@ bool is_cheap(const Node* node, const BitSet& cheap) {
     if (const Symbol* variable = fixed_address_of(node))
         return !variable->is_static_storage();
     switch (node->op) {
-    case Op::NAME: return node->symbol->is_auto() && is_scalar(node->symbol->stype);
-    case Op::ICON:
-    case Op::SCON: return true;
-    case Op::UMULT:
-        return !is_scalar(node->type) && node->left->is(Op::UAND) && node->left->left->is(Op::NAME);
-    case Op::PCONV: return cheap.contains(node->left->triple);
+    case NAME: return node->symbol->is_auto() && is_scalar(node->symbol->stype);
+    case ICON:
+    case SCON: return true;
+    case UMULT: return !is_scalar(node->type) && is_variable_address(node->left);
+    case PCONV: return cheap.contains(node->left->triple);
     default: return false;
     }
 }
@@ -27,9 +26,9 @@ bool is_cheap(const Node* node, const BitSet& cheap) {
 bool is_worth_preloading(const Node* node, const BitSet& preload) {
     if (const Symbol* variable = fixed_address_of(node))
         return variable->is_static_storage();
-    if (node->is(Op::IDENTITY))
-        return node->left->is(Op::ICON) || preload.contains(node->left->triple);
-    return node->is(Op::FCON);
+    if (node->is(IDENTITY))
+        return node->left->is(ICON) || preload.contains(node->left->triple);
+    return node->is(FCON);
 }
 
 BitSet induction_variables(const Block& block, const Triples& triples,
@@ -38,7 +37,7 @@ BitSet induction_variables(const Block& block, const Triples& triples,
     BitSet assigned_otherwise = triples.empty_set();
     for (const Stmt& stmt : block.stmts)
         for_each_node(stmt.tree, [&](const Node* node) {
-            if (!is_store(node->op) || !node->left->is(Op::NAME) || !has_triple(node->left))
+            if (!is_store(node->op) || !node->left->is(NAME) || !has_triple(node->left))
                 return;
             const Symbol* variable = node->left->symbol;
             const bool counts =
@@ -86,12 +85,11 @@ private:
 
     bool scan_object(const Node* object) {
         object = skip_members(object);
-        return object->is(Op::NAME) ||
-               scan_value(is_indirection(object->op) ? object->left : object);
+        return object->is(NAME) || scan_value(is_indirection(object->op) ? object->left : object);
     }
 
     bool scan_parts(const Node* node) {
-        if (node->is(Op::UAND))
+        if (node->is(UAND))
             return scan_object(node->left);
         if (is_access(node->op))
             return scan_value(node->left);
@@ -125,11 +123,11 @@ private:
     // After v = e or *p = e the target's value is at hand, unless a bit-field has cut it short.
     bool leaves_target_available(const Node* store) const {
         const Node* target = store->left;
-        if (!(store->is(Op::ASG) || is_compound_assignment(store->op)) || !has_triple(target) ||
+        if (!(store->is(ASG) || is_compound_assignment(store->op)) || !has_triple(target) ||
             target->type != store->right->type || is_bit_field(target))
             return false;
-        return target->is(Op::NAME) || (is_indirection(target->op) && target->left->is(Op::NAME) &&
-                                        addresses_.is_private(target->left->symbol));
+        return target->is(NAME) || (is_indirection(target->op) && target->left->is(NAME) &&
+                                    addresses_.is_private(target->left->symbol));
     }
 
     // An effect in a left operand may come after the right operand is evaluated, though the
@@ -138,7 +136,7 @@ private:
         for (; node; node = node->left) {
             if (record)
                 aliases_.kill_effect(node, sets_.altered);
-            if (!node->right || is_access(node->op) || node->is(Op::IF) || node->is(Op::SWITCH))
+            if (!node->right || is_access(node->op) || is_test(node))
                 continue;
             collect_nested_kills(node->right, record);
             record = record || !is_pure(node->op) || !is_constant(node->right->op);
@@ -159,7 +157,7 @@ Dependences find_dependences(const Triples& triples) {
     for (int triple = 0; triple < triples.count(); ++triple) {
         const Node* left = triples[triple]->left;
         const Node* right = triples[triple]->right;
-        if (triples[triple]->is(Op::UAND))
+        if (triples[triple]->is(UAND))
             left = addressed_symbol(triples[triple]) ? nullptr : skip_members(left);
         dependences.push_back({left ? left->triple : no_triple, right ? right->triple : no_triple});
     }
@@ -200,15 +198,13 @@ private:
     bool is_linear_in_iv(const Node* node) const {
         const Node* left = node->left;
         const Node* right = node->right;
-        if (node->is(Op::MULT))
-            return (right->is(Op::ICON) && iv_values_.contains(left->triple)) ||
-                   (left->is(Op::ICON) && iv_values_.contains(right->triple));
+        if (node->is(MULT))
+            return (right->is(ICON) && iv_values_.contains(left->triple)) ||
+                   (left->is(ICON) && iv_values_.contains(right->triple));
         return is_sum(node) &&
                ((linear_.contains(left->triple) && linear_.contains(right->triple)) ||
                 offsets_one_of(node, node->type.is_pointer() ? iv_values_ : linear_));
     }
-
-    static bool is_sum(const Node* node) { return node->is(Op::PLUS) || node->is(Op::MINUS); }
 
     // Whether one operand is a member and the other does not change.
     bool offsets_one_of(const Node* sum, const BitSet& members) const {

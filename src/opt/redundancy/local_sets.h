@@ -2,7 +2,7 @@
 // whose evaluation can be reduced to an addition because they are linear in an induction variable.
 #pragma once
 
-#include "opt/redundancy/addresses.h"
+#include "opt/flow/addresses.h"
 #include "opt/redundancy/aliases.h"
 #include "opt/redundancy/block_sets.h"
 

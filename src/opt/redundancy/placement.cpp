@@ -1,5 +1,7 @@
 #include "opt/redundancy/placement.h"
 
+#include "opt/target/costs.h"
+
 #include <utility>
 
 namespace kavrin::opt {

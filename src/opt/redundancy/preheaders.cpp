@@ -1,7 +1,5 @@
 #include "opt/redundancy/preheaders.h"
 
-#include "opt/ir/tree_query.h"
-
 #include <algorithm>
 #include <limits>
 #include <utility>

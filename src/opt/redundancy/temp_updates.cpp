@@ -1,23 +1,24 @@
 #include "opt/redundancy/temp_updates.h"
 
-#include "opt/ir/tree_query.h"
+#include "opt/redundancy/forms.h"
 #include "opt/trace/expr_printer.h"
 
 namespace kavrin::opt {
 namespace {
 
+using enum Op;
+
 // By how much a linear expression changes when `variable` grows by one.
 std::int32_t sr_delta(const Node* node, const Symbol* variable) {
     switch (node->op) {
-    case Op::NAME: return node->symbol == variable ? 1 : 0;
-    case Op::PLUS:
-        return target::add(sr_delta(node->left, variable), sr_delta(node->right, variable));
-    case Op::MINUS:
+    case NAME: return node->symbol == variable ? 1 : 0;
+    case PLUS: return target::add(sr_delta(node->left, variable), sr_delta(node->right, variable));
+    case MINUS:
         return target::subtract(sr_delta(node->left, variable), sr_delta(node->right, variable));
-    case Op::MULT:
-        if (node->left->is(Op::ICON))
+    case MULT:
+        if (node->left->is(ICON))
             return target::multiply(node->left->value, sr_delta(node->right, variable));
-        if (node->right->is(Op::ICON))
+        if (node->right->is(ICON))
             return target::multiply(sr_delta(node->left, variable), node->right->value);
         return 0;
     default: return 0;
@@ -31,8 +32,9 @@ LinearTrees copy_linear_trees(Function& fn, const Dataflow& flow, const CseTemps
     BitSet candidates = flow.triples.empty_set();
     for (const Block* block : fn.cfg)
         candidates |= flow.blocks[block].candsr;
+    candidates &= temps.triples();
     LinearTrees trees;
-    for (const int triple : candidates& temps.triples())
+    for (const int triple : candidates)
         trees[triple] = fn.trees.copy_tree(flow.triples[triple]);
     return trees;
 }
@@ -67,7 +69,7 @@ private:
     }
 
     void wrap_operands(Node* node) {
-        if (is_store(node->op) || node->is(Op::UAND))
+        if (is_store(node->op) || node->is(UAND))
             wrap_operands(skip_members(node->left));
         else
             node->left = wrap_temps(node->left);
@@ -76,7 +78,7 @@ private:
 
     Node* wrap_store(Node* store) {
         const Node* target = store->left;
-        if (store->is(Op::ASG) && target->is(Op::NAME) && store->right->is(Op::ASG) &&
+        if (store->is(ASG) && target->is(NAME) && store->right->is(ASG) &&
             store->right->left->is_name_of(target->symbol))
             return store->right; // U = (U = e)
 
@@ -86,7 +88,7 @@ private:
             return store;
         if (is_compound_assignment(store->op))
             return traced(fn_.trees.new_assign(temps_.temp_name(target), store));
-        if (store->is(Op::ASG)) {
+        if (store->is(ASG)) {
             store->right = fn_.trees.new_assign(temps_.temp_name(target), store->right);
             traced(store);
         }
@@ -95,13 +97,14 @@ private:
 
     void step_temps(const Node* step) {
         const Symbol* variable = step->left->symbol;
-        for (const int triple : sets_.candsr& sets_.pavout& temps_.triples()) {
+        const BitSet followers = sets_.candsr & sets_.pavout & temps_.triples();
+        for (const int triple : followers) {
             const std::int32_t delta =
                 target::multiply(sr_delta(linear_.at(triple), variable), step_size(step));
             if (delta == 0)
                 continue;
             Node* amount = fn_.trees.new_icon(delta, int_type);
-            Node* increment = new_update(fn_.trees, temps_[triple], Op::PLUS, amount);
+            Node* increment = new_update(fn_.trees, temps_[triple], PLUS, amount);
             block_.stmts.insert(stmt_, stmt_->with(increment));
             if (fn_.trace)
                 fn_.trace.print("\tSR increment added in block %d:\t %s\n", block_.dfn,

@@ -1,6 +1,5 @@
 #include "opt/redundancy/triples.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/redundancy/expression_key.h"
 #include "opt/redundancy/forms.h"
 #include "opt/simplify/simplify.h"
@@ -11,6 +10,8 @@
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 // Triples are sorted into buckets by a 15-bit hash. The trace lists them, and a < b is taken for
 // b > a only if the two fall into one bucket.
@@ -33,7 +34,7 @@ unsigned name_hash(std::string_view name) {
 }
 
 unsigned constant_hash(const Node* constant) {
-    if (constant->is(Op::ICON))
+    if (constant->is(ICON))
         return static_cast<unsigned>(constant->value);
     return fold_text(0, constant->text.begin(), constant->text.end());
 }
@@ -51,26 +52,25 @@ unsigned operator_hash(const Node* node) {
 }
 
 bool is_computation(Op op) {
-    using enum Op;
     constexpr std::array operators{UMINUS, ABS,  RECIP, NOTB, SCONV,  PCONV,  SQRT,
                                    SQR,    PLUS, MINUS, MULT, DIV,    MOD,    ANDB,
                                    ORB,    XORB, SLL,   SRL,  PMCONV, PVCONV, IDENTITY};
     return is_relation(op) || std::find(operators.begin(), operators.end(), op) != operators.end();
 }
 
-// (a + b) * k -> a*k + b*k, and the same for a - b
+// (a + b) * k  ->  a*k + b*k, and the same for a - b
 void distribute_constant_mult(Function& fn, Node* product) {
     Node* sum = product->left;
     Node* factor = product->right;
     if (!product->type.is_integral() || sum->type != product->type ||
-        factor->type != product->type || !factor->is(Op::ICON) ||
-        !(sum->is(Op::PLUS) || sum->is(Op::MINUS)) || sum->left->type.is_pointer())
+        factor->type != product->type || !factor->is(ICON) || !is_sum(sum) ||
+        sum->left->type.is_pointer())
         return;
     if (is_offset(sum) ? !may_move_across_product(fn.options, sum->right->value)
                        : has_narrow_multiply(fn.options))
         return;
     const auto times_factor = [&](Node* term) {
-        return simplify_node(fn, fn.trees.new_node(Op::MULT, term, fn.trees.copy_node(factor),
+        return simplify_node(fn, fn.trees.new_node(MULT, term, fn.trees.copy_node(factor),
                                                    product->type, product->nsize));
     };
     product->op = sum->op;
@@ -79,24 +79,23 @@ void distribute_constant_mult(Function& fn, Node* product) {
     product->left = times_factor(sum->left);
 }
 
-// g.m -> (&g)->m for a static g, whose address may then be kept in a register
+// g.m  ->  (&g)->m for a static g, whose address may then be kept in a register
 void rewrite_static_member(Trees& trees, Node* selection) {
     Node* object = selection->left;
-    if (!object->is(Op::NAME) ||
+    if (!object->is(NAME) ||
         (object->symbol->level != file_level && object->symbol->sclass != StorageClass::C_STAT))
         return;
-    selection->op = Op::STREF;
-    selection->left = trees.new_node(Op::UAND, object, nullptr, pointer_to(struct_type), word_bits);
+    selection->op = STREF;
+    selection->left = trees.new_node(UAND, object, nullptr, pointer_to(struct_type), word_bits);
 }
 
-// *p = c -> *p = {c}: no instruction stores a constant, so the register it goes through is worth
+// *p = c  ->  *p = {c}: no instruction stores a constant, so the register it goes through is worth
 // keeping
 void shield_stored_constant(Trees& trees, Node* assignment) {
     Node* value = assignment->right;
-    const bool is_number = value->is(Op::ICON) || value->is(Op::FCON) ||
-                           (value->is(Op::PCONV) && value->left->is(Op::ICON));
+    const bool is_number = value->is(ICON) || value->is(FCON) || (is_constant_address(value));
     if (is_number && is_indirection(assignment->left->op))
-        assignment->right = trees.new_node(Op::IDENTITY, value, nullptr, value->type);
+        assignment->right = trees.new_node(IDENTITY, value, nullptr, value->type);
 }
 
 class TripleNumbering {
@@ -130,29 +129,29 @@ void TripleNumbering::number_tree(Node* node) {
         return;
     node->triple = no_triple;
     switch (node->op) {
-    case Op::NAME: return number_name(node);
-    case Op::ICON:
-    case Op::FCON:
-    case Op::SCON: return enter(node, constant_key(node), bucket_of(constant_hash(node)));
-    case Op::UMULT:
-    case Op::UAND:
-    case Op::STDOT:
-    case Op::STREF: return number_access(node);
-    case Op::CALL:
-    case Op::STCALL:
-    case Op::UCALL:
-    case Op::USTCALL: return number_call(node);
-    case Op::IF:
-    case Op::ASSERT:
-    case Op::NASSERT: return number_condition(node->left);
-    case Op::RETURN: return number_tree(node->right);
-    case Op::SWITCH:
-    case Op::PLUSPLUS:
-    case Op::MINMIN: return number_tree(node->left);
-    case Op::URETURN: return;
-    case Op::MULT: distribute_constant_mult(fn_, node); break;
-    case Op::ASG: shield_stored_constant(fn_.trees, node); break;
-    case Op::ACONV: expose_argument_conversion(fn_, node); break;
+    case NAME: return number_name(node);
+    case ICON:
+    case FCON:
+    case SCON: return enter(node, constant_key(node), bucket_of(constant_hash(node)));
+    case UMULT:
+    case UAND:
+    case STDOT:
+    case STREF: return number_access(node);
+    case CALL:
+    case STCALL:
+    case UCALL:
+    case USTCALL: return number_call(node);
+    case IF:
+    case ASSERT:
+    case NASSERT: return number_condition(node->left);
+    case RETURN: return number_tree(node->right);
+    case SWITCH:
+    case PLUSPLUS:
+    case MINMIN: return number_tree(node->left);
+    case URETURN: return;
+    case MULT: distribute_constant_mult(fn_, node); break;
+    case ASG: shield_stored_constant(fn_.trees, node); break;
+    case ACONV: expose_argument_conversion(fn_, node); break;
     default: break;
     }
     if (is_computation(node->op))
@@ -164,24 +163,24 @@ void TripleNumbering::number_tree(Node* node) {
 void TripleNumbering::number_name(Node* name) {
     const Symbol* symbol = name->symbol;
     if (!symbol->is_volatile() && !(symbol->level == parameter_level && is_scalar(symbol->stype)))
-        enter(name, {.op = Op::NAME, .symbol = symbol}, bucket_of(name_hash(symbol->name)));
+        enter(name, {.op = NAME, .symbol = symbol}, bucket_of(name_hash(symbol->name)));
 }
 
 void TripleNumbering::number_access(Node* access) {
     set_qualifiers(access);
-    if (access->is(Op::STDOT))
+    if (access->is(STDOT))
         rewrite_static_member(fn_.trees, access);
     number_tree(access->left);
 
     const Node* operand = access->left;
     ExpressionKey key{.op = access->op, .operand_type = operand->type, .left = operand->triple};
-    if (access->is(Op::UAND) && operand->is(Op::NAME))
+    if (access->is(UAND) && operand->is(NAME))
         key.symbol = operand->symbol;
     else if (!has_triple(operand) || access->is_volatile())
         return;
     else if (access->right)
         key.symbol = access->right->symbol;
-    else if (access->is(Op::UMULT))
+    else if (access->is(UMULT))
         key.type = access->type;
     enter(access, key, bucket_of(access_hash(access)));
 }

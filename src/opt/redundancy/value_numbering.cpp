@@ -3,16 +3,18 @@
 // after it may have changed it gets a number that nothing else will have.
 #include "opt/redundancy/value_numbering.h"
 
-#include "opt/ir/tree_query.h"
-#include "opt/redundancy/addresses.h"
+#include "opt/flow/addresses.h"
 #include "opt/redundancy/forms.h"
 #include "opt/redundancy/known_values.h"
+#include "opt/target/costs.h"
 #include "opt/trace/dumps.h"
 
 #include <utility>
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 // What a statement may change, whatever the order of its parts.
 class StatementEffects {
@@ -78,10 +80,9 @@ private:
     std::vector<std::pair<int, const Node*>> pending_;
 };
 
-bool is_computation(Op op) {
-    return (is_pure(op) && op != Op::COMMA && op != Op::STARG && op != Op::ACONV &&
-            op != Op::LABEL) ||
-           op == Op::RECIP;
+// Whether the values of its operands decide its own.
+bool follows_from_operands(Op op) {
+    return (is_pure(op) && op != COMMA && op != STARG && op != ACONV && op != LABEL) || op == RECIP;
 }
 
 ExpressionKey operator_key(const Node* node) {
@@ -165,31 +166,31 @@ int ValueNumbering::interned(const ExpressionKey& key) {
 void ValueNumbering::value_number(Node* node) {
     node->value_number = new_value();
     switch (node->op) {
-    case Op::NAME: return number_name(node);
-    case Op::ICON: node->value_number = interned(constant_key(node)); return;
-    case Op::FCON:
-    case Op::SCON: return look_up(node, constant_key(node), mark());
-    case Op::UAND: return number_address(node);
-    case Op::UMULT:
-    case Op::STREF: return number_load(node);
-    case Op::ASG:
-    case Op::STASG:
-    case Op::ARASG: cse_ASG(node); break;
-    case Op::COMMAOP:
+    case NAME: return number_name(node);
+    case ICON: node->value_number = interned(constant_key(node)); return;
+    case FCON:
+    case SCON: return look_up(node, constant_key(node), mark());
+    case UAND: return number_address(node);
+    case UMULT:
+    case STREF: return number_load(node);
+    case ASG:
+    case STASG:
+    case ARASG: cse_ASG(node); break;
+    case COMMAOP:
         value_number(node->left);
         value_number(node->right);
         node->value_number = node->right->value_number;
         break;
-    case Op::IF:
-    case Op::ASSERT:
-    case Op::NASSERT: number_condition(node->left); break;
-    case Op::SWITCH: value_number(node->left); break;
-    case Op::RETURN:
-    case Op::INITLOOP: value_number(node->right); break;
-    case Op::LOOP:
-    case Op::URETURN: break;
+    case IF:
+    case ASSERT:
+    case NASSERT: number_condition(node->left); break;
+    case SWITCH: value_number(node->left); break;
+    case RETURN:
+    case INITLOOP: value_number(node->right); break;
+    case LOOP:
+    case URETURN: break;
     default:
-        if (is_computation(node->op))
+        if (follows_from_operands(node->op))
             return number_operator(node);
         if (is_call(node->op)) {
             number_call(node);
@@ -227,7 +228,7 @@ void ValueNumbering::number_name(Node* name) {
         variables_.learn(name->symbol, name->value_number);
     }
     if (name->symbol->is_static_storage())
-        look_up(name, {.op = Op::NAME, .left = name->value_number, .symbol = name->symbol}, mark());
+        look_up(name, {.op = NAME, .left = name->value_number, .symbol = name->symbol}, mark());
 }
 
 // x = v; ... v  ->  x = v; ... x     so that v need not stay alive, or be loaded again
@@ -246,9 +247,9 @@ void ValueNumbering::undo_copy_propagation(Node* name) {
 
 void ValueNumbering::number_operator(Node* node) {
     const Mark start = mark();
-    if (node->is(Op::STDOT))
+    if (node->is(STDOT))
         set_qualifiers(node);
-    if (!is_pure(node->op) || (node->is(Op::STDOT) && node->is_volatile()))
+    if (!is_pure(node->op) || (node->is(STDOT) && node->is_volatile()))
         ++side_effects_;
     number_operands(node);
     if (node->left)
@@ -273,22 +274,22 @@ void ValueNumbering::number_indirect_address(Node* indirection) {
     const Mark start = mark();
     Node* address = indirection->left;
     value_number(address);
-    if (indirection->is(Op::UMULT) && is_offset(address) && computed_.newest() == address)
+    if (indirection->is(UMULT) && is_offset(address) && computed_.newest() == address)
         rebase_address(address, start);
 }
 
 void ValueNumbering::number_address(Node* address) {
     const Mark start = mark();
     const int place = number_object(address->left);
-    look_up(address, {.op = Op::UAND, .type = address->type, .left = place}, start);
+    look_up(address, {.op = UAND, .type = address->type, .left = place}, start);
 }
 
 // Numbers what is evaluated to find the object. The result stands for its place, not its contents.
 int ValueNumbering::number_object(Node* object) {
     ExpressionKey place{.op = object->op, .type = object->type};
-    if (object->is(Op::NAME)) {
+    if (object->is(NAME)) {
         place.symbol = object->symbol;
-    } else if (object->is(Op::STDOT)) {
+    } else if (object->is(STDOT)) {
         place.left = number_object(object->left);
     } else if (is_indirection(object->op)) {
         number_indirect_address(object);
@@ -310,7 +311,7 @@ void ValueNumbering::number_call(Node* call) {
 
     if (call->right)
         value_number(call->right);
-    if (call->is(Op::XCALL) || callee_name(call).empty())
+    if (call->is(XCALL) || callee_name(call).empty())
         value_number(call->left);
 
     variables_.note_call();
@@ -338,7 +339,7 @@ void ValueNumbering::cse_ASG(Node* assignment) {
         is_certain)
         assignment->value_number = source->value_number;
 
-    if (!target->is(Op::NAME)) {
+    if (!target->is(NAME)) {
         number_store(target);
     } else if (target->symbol->is_volatile()) {
         forget_variable(target->symbol);
@@ -357,13 +358,13 @@ void ValueNumbering::assign_variable(Node* assignment) {
         return; // it holds the value already, and the assignment will go
     forget_variable(variable);
     variables_.assign(variable, assignment->value_number);
-    if (assignment->is(Op::ASG) && !variable->is_static_storage())
+    if (assignment->is(ASG) && !variable->is_static_storage())
         copies_.add(name, assignment->value_number);
 }
 
 void ValueNumbering::number_store(Node* target) {
     const Node* object = skip_members(target);
-    if (object->is(Op::NAME)) {
+    if (object->is(NAME)) {
         forget_variable(object->symbol);
     } else if (is_indirection(object->op)) {
         number_object(target);
@@ -404,7 +405,7 @@ void ValueNumbering::make_CSE_DUPE(Node* node, Node* earlier) {
     if (!holder) {
         node->right = fn_.trees.copy_node(node);
         node->left = earlier;
-        node->op = Op::CSE_DUPE;
+        node->op = CSE_DUPE;
         return;
     }
     trace.print("\n\t======== (%d,%d) 'make_CSE_DUPE' is replacing this:\n", stmt_->rel_line,
@@ -427,7 +428,7 @@ void ValueNumbering::rebase_address(Node* address, Mark start) {
     computed_.truncate(start.entries);
 
     // With the constant first, the sum does not pass for a displacement that needs no temporary.
-    Node* base = fn_.trees.new_node(Op::PLUS, fn_.trees.copy_node(earlier->right), address->left,
+    Node* base = fn_.trees.new_node(PLUS, fn_.trees.copy_node(earlier->right), address->left,
                                     earlier->type, earlier->nsize);
     make_CSE_DUPE(base, earlier);
     offset->value -= earlier->right->value;
@@ -438,9 +439,9 @@ void ValueNumbering::rebase_address(Node* address, Mark start) {
 
 bool is_worth_numbering(const Block* block) {
     const Node* first = block->first_tree();
-    if (first->is(Op::RETURN))
-        return !(first->right->is(Op::PCONV) ? first->right->left : first->right)->is(Op::ICON);
-    return !first->is(Op::BRANCH) && !first->is(Op::URETURN);
+    if (first->is(RETURN))
+        return !(first->right->is(PCONV) ? first->right->left : first->right)->is(ICON);
+    return !first->is(BRANCH) && !first->is(URETURN);
 }
 
 Block* next_to_number(Block* block) {
@@ -450,20 +451,13 @@ Block* next_to_number(Block* block) {
     return block;
 }
 
-// Values are not carried out of a loop, where they would hold registers all through it.
-bool continues(const Block* block, const Block* next) {
-    const BlockList& succs = block->succs;
-    return next && next->preds.is_only(block) && succs[0]->dfn > block->dfn &&
-           (succs.size() < 2 || succs[1]->dfn > block->dfn);
-}
-
 // A conversion that changes no bits is worth as much as what it converts.
 bool is_worth_converting_once(const Node* conversion) {
     const Node* operand = conversion->left;
-    const Node* seen = operand->is(Op::CSE_DUPE) ? operand->right : operand;
+    const Node* seen = operand->is(CSE_DUPE) ? operand->right : operand;
     const bool keeps_bits = (conversion->type.is_pointer() && seen->type.is_pointer()) ||
                             (conversion->type.is_integral() && seen->type.is_integral());
-    return !(seen->is(Op::NAME) && keeps_bits) || worth_temp(seen);
+    return !(seen->is(NAME) && keeps_bits) || worth_temp(seen);
 }
 
 } // namespace
@@ -474,7 +468,7 @@ void number_values(Function& fn) {
         for (const Stmt& stmt : block->stmts)
             numbering.number_statement(stmt);
         Block* next = next_to_number(block);
-        if (!continues(block, next))
+        if (!values_carry_on(block, next))
             numbering.forget_everything();
         block = next;
     }
@@ -484,13 +478,13 @@ bool worth_temp(const Node* node) {
     if (!is_scalar(node->type))
         return false;
     switch (node->op) {
-    case Op::NAME: return node->symbol->is_static_storage();
-    case Op::ICON: return false;
-    case Op::PLUS: return !(node->type.is_pointer() && is_offset(node) && node->left->is(Op::NAME));
-    case Op::UAND: return !addressed_symbol(node) || !addressed_symbol(node)->is_auto();
-    case Op::SCONV:
-    case Op::PCONV: return is_worth_converting_once(node);
-    case Op::IDENTITY: return !node->left->is(Op::ICON);
+    case NAME: return node->symbol->is_static_storage();
+    case ICON: return false;
+    case PLUS: return !(node->type.is_pointer() && is_offset(node) && node->left->is(NAME));
+    case UAND: return !addressed_symbol(node) || !addressed_symbol(node)->is_auto();
+    case SCONV:
+    case PCONV: return is_worth_converting_once(node);
+    case IDENTITY: return !node->left->is(ICON);
     default: return true;
     }
 }

@@ -4,7 +4,6 @@
 // statement reads, or assigns below that operator, counts as live throughout.
 #include "opt/regalloc/conflicts.h"
 
-#include "opt/ir/tree_query.h"
 #include "opt/regalloc/loop_weights.h"
 #include "opt/target/preferences.h"
 
@@ -14,14 +13,14 @@ namespace {
 using enum Op;
 
 bool is_immediate(const Node* node) {
-    return node->is(ICON) || node->is(FCON) || (node->is(PCONV) && node->left->is(ICON));
+    return node->is(ICON) || node->is(FCON) || is_constant_address(node);
 }
 
 // What one instruction loads.
 bool is_simple_value(const Node* value) {
     if (value->is(IDENTITY))
         value = value->left;
-    return is_immediate(value) || value->is(SCON) || (value->is(UAND) && value->left->is(NAME)) ||
+    return is_immediate(value) || value->is(SCON) || is_variable_address(value) ||
            (value->is(NAME) && value->symbol->level == parameter_level);
 }
 
@@ -40,7 +39,7 @@ const Symbol* candidate_yielded(const Node* node) {
     return candidate_named(is_assignment(node->op) ? node->left : node);
 }
 
-// x = e; if (x < 5) -> if ((x = e) < 5), so that the test can use the flags that e has set
+// x = e; if (x < 5)  ->  if ((x = e) < 5), so that the test can use the flags that e has set
 void merge_test_assignment(StmtList& stmts) {
     Node* test = stmts.back().tree;
     if (!test->is(IF) || stmts.size() < 2)
@@ -133,7 +132,7 @@ void ConflictBuilder::collect_uses(const Node* node) {
         collect_uses(node->right);
         if (node->is(LOOP) || node->is(INITLOOP))
             return;
-        if (node->is(ASG) && node->left->is(NAME)) {
+        if (assigns_variable(node)) {
             if (candidate_named(node->left) && !is_simple_value(node->right))
                 facts_.simple_assign_set.remove(node->left->symbol->cand);
             return;
@@ -143,10 +142,10 @@ void ConflictBuilder::collect_uses(const Node* node) {
 
 // *(p + i), *(p - i), *(p = p + i)
 void ConflictBuilder::note_index(const Node* address) {
-    if (address->is(ASG) && address->left->is(NAME) && address->right->left &&
+    if (assigns_variable(address) && address->right->left &&
         address->right->left->is_name_of(address->left->symbol))
         address = address->right;
-    if (!address->is(PLUS) && !address->is(MINUS))
+    if (!is_sum(address))
         return;
     const Node* offset = is_int_or_unsigned(address->left->type) ? address->left : address->right;
     const Symbol* index = is_int_or_unsigned(offset->type) ? candidate_yielded(offset) : nullptr;

@@ -1,12 +1,14 @@
 #include "opt/regalloc/loop_weights.h"
 
-#include "opt/ir/tree_query.h"
+#include "opt/ir/block_range.h"
 #include "opt/target/clobbers.h"
 
 #include <algorithm>
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 // Groups the blocks that reach each other (Tarjan's strongly connected components).
 class Cycles {
@@ -74,46 +76,38 @@ bool repeat_safe(const Block* block, const Block* header, const Block* tail) {
     return std::none_of(block->stmts.begin(), block->stmts.end(), [&](const Stmt& stmt) {
         return any_node(stmt.tree, [&](const Node* node) {
             return is_call(node->op) || needs_runtime_call(node) ||
-                   (node->is(Op::LOOP) && block != header) ||
-                   (node->is(Op::ENDLOOP) && block != tail);
+                   (node->is(LOOP) && block != header) || (node->is(ENDLOOP) && block != tail);
         });
     });
 }
 
 // A repeat block holds no other loop, and must be left at its end: after a jump or a return from
 // its middle the processor would stay in repeat mode.
-bool is_repeatable(const Block* header, const Block* tail) {
-    const auto inside = [&](const Block* block) {
-        return block->dfn >= header->dfn && block->dfn <= tail->dfn;
-    };
-    for (const Block* block = header; block != tail->next; block = block->next) {
-        const auto enters_in_order = [&](const Block* pred) {
-            return inside(pred) && pred->dfn < block->dfn;
-        };
-        if (block != header &&
-            !std::all_of(block->preds.begin(), block->preds.end(), enters_in_order))
-            return false;
-        if (block != tail && (block->succs.empty() ||
-                              !std::all_of(block->succs.begin(), block->succs.end(), inside)))
-            return false;
-        if (!repeat_safe(block, header, tail))
+bool fits_repeat_block(Block* header, Block* tail) {
+    const BlockRange loop(header, tail);
+    if (loop.has_side_entry() || loop.has_side_exit() || loop.has_return())
+        return false;
+    for (const Block* block : loop) {
+        const auto leads_forward = [block](const Block* pred) { return pred->dfn < block->dfn; };
+        if ((block != header && !block->preds.all(leads_forward)) ||
+            !repeat_safe(block, header, tail))
             return false;
     }
     return true;
 }
 
 // The counter of the repeat block that this block can head, or null.
-const Symbol* find_rc_loop(const Block* header) {
+const Symbol* find_rc_loop(Block* header) {
     const Node* start = header->first_tree();
-    const Symbol* counter = start->is(Op::LOOP) ? candidate_named(start->left) : nullptr;
+    const Symbol* counter = start->is(LOOP) ? candidate_named(start->left) : nullptr;
     if (!counter || header->preds.size() != 2)
         return nullptr;
-    const auto [entry, tail] = std::minmax({header->preds[0], header->preds[1]},
-                                           [](Block* a, Block* b) { return a->dfn < b->dfn; });
+    const Block* entry = header->preds.earliest();
+    Block* tail = header->preds.latest();
     const Node* test = tail->last_tree();
-    const bool closes_loop = entry->dfn < header->dfn && tail->dfn >= header->dfn &&
-                             test->is(Op::IF) && loop_counter(test->left) == counter;
-    return closes_loop && is_repeatable(header, tail) ? counter : nullptr;
+    const bool closes_loop = entry->dfn < header->dfn && tail->dfn >= header->dfn && test->is(IF) &&
+                             loop_counter(test->left) == counter;
+    return closes_loop && fits_repeat_block(header, tail) ? counter : nullptr;
 }
 
 } // namespace
@@ -121,7 +115,7 @@ const Symbol* find_rc_loop(const Block* header) {
 void analyse_loops(Function& fn, CandidateFacts& facts) {
     fn.cfg.number_in_layout_order();
     set_loop_depths(fn.cfg);
-    for (const Block* block : fn.cfg) {
+    for (Block* block : fn.cfg) {
         if (const Symbol* counter = find_rc_loop(block)) {
             facts.rc_loop_set.add(counter->cand);
             fn.repeat_counters.insert(counter);

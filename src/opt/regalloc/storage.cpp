@@ -1,6 +1,6 @@
 #include "opt/regalloc/storage.h"
 
-#include "opt/ir/tree_query.h"
+#include "opt/target/costs.h"
 #include "opt/trace/expr_printer.h"
 
 namespace kavrin::opt {
@@ -14,12 +14,10 @@ bool is_fully_known(const Symbol& symbol) {
 }
 
 bool is_link_time_constant(const Node* value, const Options& options) {
-    while (value->is(IDENTITY) || (value->is(PLUS) && value->right->is(ICON)) ||
+    while (value->is(IDENTITY) || is_offset(value) ||
            (value->is(PCONV) && (!value->left->is(ICON) || value->left->value == 0)))
         value = value->left;
-    if (const Symbol* object = addressed_symbol(value))
-        return !options.far_pointers || object->sclass != StorageClass::C_EXTREF;
-    return is_constant(value->op);
+    return is_constant(value->op) || (addressed_symbol(value) && !is_far_address(options, value));
 }
 
 class ConstantHolders {
@@ -53,7 +51,7 @@ public:
     }
 
     void substitute_temps(Node*& node) {
-        if (node->is(ASG) && node->left->is(NAME) && value_of(node->left->symbol)) {
+        if (assigns_variable(node) && value_of(node->left->symbol)) {
             node = node->right;
         } else if (node->is(NAME) && value_of(node->symbol)) {
             node = fn_.trees.copy_tree(value_of(node->symbol));

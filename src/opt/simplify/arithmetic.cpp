@@ -23,10 +23,6 @@ bool is_pointer(const Node* tree) {
     return tree->type.is_pointer();
 }
 
-bool is_variable_address(const Node* tree) {
-    return tree->is(UAND) && tree->left->is(NAME);
-}
-
 // Whether the operand is an `op` of its parent's type.
 bool is_inner(const Node* operand, Op op, const Node* parent) {
     return operand->is(op) && operand->type == parent->type;
@@ -181,10 +177,6 @@ Node* combine_like_terms(Function& fn, Node* node) {
 }
 
 // ---- Sums
-
-bool is_constant_address(const Node* tree) {
-    return tree->is(PCONV) && tree->left->is(ICON);
-}
 
 // (P)c1 + c2  ->  (P)(c1 + c2)
 Node* offset_constant_address(Function& fn, Node* node) {

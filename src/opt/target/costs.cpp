@@ -44,6 +44,11 @@ bool is_small_constant(const Node* node) {
            is_short_float(leading_double(node->text));
 }
 
+bool is_far_address(const Options& options, const Node* tree) {
+    const Symbol* object = addressed_symbol(tree);
+    return options.far_pointers && object && object->sclass == StorageClass::C_EXTREF;
+}
+
 bool is_simple_exit(const Node* tree) {
     constexpr int dear_condition = 16;
     if (tree->is(Op::RETURN))

@@ -1,9 +1,9 @@
-#include "opt/redundancy/addresses.h"
-
-#include "opt/ir/tree_query.h"
+#include "opt/flow/addresses.h"
 
 namespace kavrin::opt {
 namespace {
+
+using enum Op;
 
 const Node* address_root(const Node* address) {
     while (const Node* source = address_source(address))
@@ -27,9 +27,9 @@ public:
 
     // An address that is followed is noted at its user, which the walk meets first.
     void visit(const Node* node) {
-        if (node->is(Op::NAME))
+        if (node->is(NAME))
             named_.push_back(node->symbol);
-        else if (node->is(Op::UAND))
+        else if (node->is(UAND))
             visit_address(node);
         else if (is_indirection(node->op) && followed_ == Followed::offsets)
             visit_indirection(node);
@@ -47,7 +47,7 @@ public:
 private:
     void visit_address(const Node* address) {
         const Node* object = skip_members(address->left);
-        if (object->is(Op::NAME)) {
+        if (object->is(NAME)) {
             taken_.insert(object->symbol);
             if (!harmless_.contains(address) || !is_in_frame(*object->symbol))
                 escaped_.insert(object->symbol);
@@ -65,7 +65,7 @@ private:
     void follow(const Node* address) {
         if (followed_ == Followed::offsets)
             address = address_root(address);
-        if (address->is(Op::UAND))
+        if (address->is(UAND))
             harmless_.insert(address);
     }
 
@@ -86,15 +86,13 @@ const Node* address_source(const Node* address) {
     const Node* left = address->left;
     const Node* right = address->right;
     switch (address->op) {
-    case Op::PLUS:
+    case PLUS:
         if (left->type.is_integral() && right->type.is_pointer())
             return right;
         [[fallthrough]];
-    case Op::MINUS: return left->type.is_pointer() && right->type.is_integral() ? left : nullptr;
-    case Op::PCONV: return left->type.is_pointer() ? left : nullptr;
-    case Op::UAND:
-        left = skip_members(left);
-        return is_indirection(left->op) ? left->left : nullptr;
+    case MINUS: return left->type.is_pointer() && right->type.is_integral() ? left : nullptr;
+    case PCONV: return left->type.is_pointer() ? left : nullptr;
+    case UAND: left = skip_members(left); return is_indirection(left->op) ? left->left : nullptr;
     default: return nullptr;
     }
 }
@@ -120,7 +118,7 @@ bool reads_unchanging(const Node* indirection) {
     const Node* root = address_root(indirection->left);
     if (const Symbol* variable = addressed_symbol(root))
         return is_unchanging(*variable);
-    return indirection->is_const() && (root->is(Op::UAND) ? root->left : root)->is(Op::SCON);
+    return indirection->is_const() && (root->is(UAND) ? root->left : root)->is(SCON);
 }
 
 bool AddressesTaken::is_private(const Symbol* variable) const {
@@ -129,9 +127,7 @@ bool AddressesTaken::is_private(const Symbol* variable) const {
 
 AddressesTaken mark_address_taken(Function& fn, Followed followed) {
     AddressScan scan(fn.options, followed);
-    for (const Block* block : fn.cfg)
-        for (const Stmt& stmt : block->stmts)
-            for_each_node(stmt.tree, [&](const Node* node) { scan.visit(node); });
+    for_each_function_node(fn, [&](const Node* node) { scan.visit(node); });
     return scan.finish();
 }
 

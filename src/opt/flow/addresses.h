@@ -4,12 +4,7 @@
 
 #include "opt/ir/function.h"
 
-#include <unordered_set>
-
 namespace kavrin::opt {
-
-// For looking up only: its order differs from run to run.
-using SymbolSet = std::unordered_set<const Symbol*>;
 
 // The pointer that `address` is an offset from: p of p + i, p - i and &p->m. Else null.
 const Node* address_source(const Node* address);
