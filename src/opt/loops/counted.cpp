@@ -1,5 +1,6 @@
 #include "opt/loops/counted.h"
 
+#include "opt/loops/count_range.h"
 #include "opt/loops/exit_condition.h"
 #include "opt/simplify/simplify.h"
 #include "opt/target/multiplier.h"
@@ -18,8 +19,8 @@ Node* iterations(Function& fn, const LoopTest& test) {
         Node* addend = fn.trees.new_icon(constant, value->type);
         return simplified(fn, PLUS, value, addend, value->type);
     };
-    Node* high = fn.trees.copy_tree(test.step > 0 ? test.bound : test.init);
-    Node* low = fn.trees.copy_tree(test.step > 0 ? test.init : test.bound);
+    Node* high = fn.trees.copy_tree(test.high());
+    Node* low = fn.trees.copy_tree(test.low());
     const Type type = test.is_unsigned() ? unsigned_type : int_type;
     Node* distance = simplified(fn, MINUS, high, low, type);
     if (test.includes_bound())
@@ -54,21 +55,6 @@ Node* make_count(Function& fn, const LoopTest& test, bool is_guarded) {
         return guard->value != 0 ? count : once;
     Node* arms = fn.trees.new_node(COLON, count, once, count->type);
     return fn.trees.new_node(QUEST, guard, arms, count->type);
-}
-
-// A marked loop ends when its counter is negative, so the count must be a positive int. A signed
-// range is taken to be one if the loop has to run through all of it.
-bool count_fits_int(const Options& options, const ProperLoop& loop, const LoopTest& test,
-                    const Node* count) {
-    if (count->is(ICON))
-        return count->value > 0;
-    if (test.stride() > 1)
-        return true;
-    if (test.is_unsigned())
-        return options.option_u;
-    const Node* low = test.step > 0 ? test.init : test.bound;
-    const bool is_above_zero = test.relation != NEQ && low->is(ICON) && low->value >= 0;
-    return is_above_zero || !loop.may_end_early();
 }
 
 // A loop that already counts down gains nothing from a second counter that cannot be marked, or
@@ -184,7 +170,7 @@ void make_counted_loop(Function& fn, const ProperLoop& loop) {
 }
 
 void count_loop(Function& fn, ProperLoop loop, const LoopTest& test, Node* count) {
-    const bool gets_marks = count_fits_int(fn.options, loop, test, count);
+    const bool gets_marks = count_fits_marked_loop(fn.options, loop, test, count);
     Symbol* counter = fn.symbols.make_temp('L', word_bits, int_type);
     Node* setup = fn.trees.new_assign(fn.trees.new_name(counter), count);
     if (fn.trace)

@@ -19,8 +19,7 @@ public:
         for (const Block* block : loop.blocks()) {
             const BlockSets& sets = flow.blocks[block];
             const BitSet altered = sets.altered | sets.candsr;
-            const bool runs_once = block == loop.header || block == loop.tail;
-            counters_ -= runs_once ? altered - sets.iv : altered;
+            counters_ -= loop.always_runs(block) ? altered - sets.iv : altered;
             altered_ |= altered;
         }
     }
@@ -124,8 +123,7 @@ bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
     if (test.stride() == 1)
         return true;
     if (test.init->is(ICON) && test.bound->is(ICON)) {
-        const std::int32_t rise = target::subtract(test.bound->value, test.init->value);
-        const std::int32_t distance = test.step > 0 ? rise : target::negate(rise);
+        const std::int32_t distance = target::subtract(test.high()->value, test.low()->value);
         if (static_cast<std::uint32_t>(distance) % test.stride() == 0)
             return true;
     }

@@ -16,6 +16,7 @@ struct ProperLoop {
     Block* tail;
 
     BlockRange blocks() const { return {header, tail}; }
+    bool always_runs(const Block* block) const { return block == header || block == tail; }
 
     // A call may never come back.
     bool may_end_early() const {
@@ -36,6 +37,10 @@ struct LoopTest {
     // Of the blocks that step the counter:
     bool calls;
     bool reads_counter; // other than to step and to test it
+
+    // The two ends of the counter's way.
+    const Node* low() const { return step > 0 ? init : bound; }
+    const Node* high() const { return step > 0 ? bound : init; }
 
     bool is_unsigned() const {
         return is_unsigned_relation(relation) || counter->type.is_unsigned() ||
