@@ -455,6 +455,8 @@ Block* next_to_number(Block* block) {
 bool is_worth_converting_once(const Node* conversion) {
     const Node* operand = conversion->left;
     const Node* seen = operand->is(CSE_DUPE) ? operand->right : operand;
+    if (seen->is(ICON))
+        return false;
     const bool keeps_bits = (conversion->type.is_pointer() && seen->type.is_pointer()) ||
                             (conversion->type.is_integral() && seen->type.is_integral());
     return !(seen->is(NAME) && keeps_bits) || worth_temp(seen);
