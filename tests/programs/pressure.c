@@ -49,9 +49,22 @@ static int deep_expressions(int n, int zero) /* 2, 0 */
     return 0;
 }
 
+static struct { unsigned nibble : 4; } narrow;
+
+/* The two are no copies of each other, and cannot share a register. */
+static int through_bit_field(unsigned whole) /* 25 */
+{
+    unsigned cut;
+    whole *= whole;
+    cut = narrow.nibble = whole;
+    CHECK(cut * cut + cut == 2 && whole + whole * whole == 391250);
+    return 0;
+}
+
 int main(void)
 {
     CHECK(churn(2) == 87);
     RUN(many_variables(3));
+    RUN(through_bit_field(25));
     return deep_expressions(2, 0);
 }

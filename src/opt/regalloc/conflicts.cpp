@@ -24,6 +24,12 @@ bool is_simple_value(const Node* value) {
            (value->is(NAME) && value->symbol->level == parameter_level);
 }
 
+// The flags that its left operand has set can decide it. Any constant address counts as null here.
+bool compares_with_zero(const Node* node) {
+    return is_relation(node->op) && !is_unsigned_relation(node->op) &&
+           (node->right->is_icon(0) || is_constant_address(node->right));
+}
+
 bool is_int_or_unsigned(Type type) {
     return type == int_type || type == unsigned_type;
 }
@@ -78,6 +84,7 @@ private:
     void visit_loop_marker(const Symbol& counter, bool is_end);
     void open_order(const Node* node, Order& order);
 
+    void note_operator(const Node* node, Order order);
     void note_implicit_calls(const Node* node, Order order);
     void note_call_clobbers(const Node* call, Order order);
     void note_param_copy(const Symbol& copy, const Symbol& parameter);
@@ -199,19 +206,20 @@ const Node* ConflictBuilder::visit(const Node* node, Order& order) {
                 return node->right;
         }
         break;
-    default:
-        if (is_call(node->op))
-            note_call_clobbers(node, order);
-        else if (is_relation(node->op) && !is_unsigned_relation(node->op) &&
-                 (node->right->is_icon(0) || (node->right->is(PCONV) && is_immediate(node->right))))
-            mark_cc_needed(node->left);
-        else if (const Symbol* target =
-                     is_store(node->op) ? candidate_named(node->left) : nullptr) {
-            add_cost(*target, is_increment(node->op) ? 1 : 0);
-            add_live_to(facts_.conflicts[target->cand], order);
-        }
+    default: note_operator(node, order);
     }
     return visit_operands(node, order);
+}
+
+void ConflictBuilder::note_operator(const Node* node, Order order) {
+    if (is_call(node->op)) {
+        note_call_clobbers(node, order);
+    } else if (compares_with_zero(node)) {
+        mark_cc_needed(node->left);
+    } else if (const Symbol* target = is_store(node->op) ? candidate_named(node->left) : nullptr) {
+        add_cost(*target, is_increment(node->op) ? 1 : 0);
+        add_live_to(facts_.conflicts[target->cand], order);
+    }
 }
 
 const Node* ConflictBuilder::visit_operands(const Node* node, Order& order) {
@@ -327,7 +335,9 @@ void ConflictBuilder::add_copy_preferences(const Symbol& target, const Node* val
     case SRL: add_preference(target, value->left); return;
     case ASG:
         add_preference(target, value->left);
-        return add_copy_preferences(target, value->right, order);
+        if (!is_bit_field(value->left)) // which cuts what passes through it
+            add_copy_preferences(target, value->right, order);
+        return;
     default: return;
     }
 }
