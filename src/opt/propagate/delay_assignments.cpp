@@ -186,11 +186,6 @@ private:
 
 // ---- Moving
 
-struct Place {
-    Block* block;
-    Position stmt;
-};
-
 class Delayer {
 public:
     explicit Delayer(Function& fn) : fn_(fn) {}

@@ -87,11 +87,6 @@ public:
     }
 
 private:
-    struct Place {
-        Block* block;
-        StmtList::iterator stmt;
-    };
-
     template <class Visit>
     static void for_each_pointer(const Node* tree, const Visit& visit) {
         for_each_node(tree, [&](const Node* node) {

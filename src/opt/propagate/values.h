@@ -6,6 +6,12 @@
 
 namespace kavrin::opt {
 
+// Where a statement stands.
+struct Place {
+    Block* block;
+    StmtList::iterator stmt;
+};
+
 // Whether the right side of the assignment is another that hands its own right side on unchanged.
 bool continues_chain(const Node* assignment);
 

@@ -93,7 +93,7 @@ void rewrite_static_member(Trees& trees, Node* selection) {
 // keeping
 void shield_stored_constant(Trees& trees, Node* assignment) {
     Node* value = assignment->right;
-    const bool is_number = value->is(ICON) || value->is(FCON) || (is_constant_address(value));
+    const bool is_number = value->is(ICON) || value->is(FCON) || is_constant_address(value);
     if (is_number && is_indirection(assignment->left->op))
         assignment->right = trees.new_node(IDENTITY, value, nullptr, value->type);
 }
