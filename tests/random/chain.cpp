@@ -51,12 +51,13 @@ private:
 };
 
 int build_and_run(std::string_view line, Console& console) {
+    const std::string source_dir = SOURCE_DIR;
     Words words{"kvcc", "-qq"};
     for (const std::string_view word : split(line, " "))
         words.emplace_back(word);
-    words.insert(words.end(),
-                 {SOURCE_DIR "/examples/fir/boot.asm", SOURCE_DIR "/tests/sim/support.asm", "-z",
-                  SOURCE_DIR "/tests/sim/bench.cmd", "-o", "program.out"});
+    for (const char* file : {"/examples/fir/boot.asm", "/tests/sim/support.asm"})
+        words.push_back(source_dir + file);
+    words.insert(words.end(), {"-z", source_dir + "/tests/sim/bench.cmd", "-o", "program.out"});
     InProcessRunner runner(console);
     if (!shell::cc::build(shell::cc::parse_options(words, console), runner, console))
         return not_built;

@@ -10,8 +10,13 @@ namespace {
 constexpr std::string_view any_text = "{{*}}";
 constexpr std::string_view any_lines = "...";
 
-bool is_file_heading(std::string_view line) {
-    return line.size() > 6 && line.starts_with("-- ") && line.ends_with(" --");
+// "-- name --"; empty for any other line.
+std::string_view file_heading(std::string_view line) {
+    constexpr std::string_view open = "-- ";
+    constexpr std::string_view close = " --";
+    if (!line.starts_with(open) || !line.substr(open.size()).ends_with(close))
+        return {};
+    return line.substr(open.size(), line.size() - open.size() - close.size());
 }
 
 // Blank lines set the parts of a transcript apart, and belong to none.
@@ -48,8 +53,8 @@ std::vector<Case> parse_transcript(std::string_view text) {
         if (line.starts_with("== ")) {
             cases.push_back({line.substr(3), cases.front().files, cases.front().commands});
             part = Part::heading;
-        } else if (is_file_heading(line)) {
-            test.files.push_back({std::string(line.substr(3, line.size() - 6)), ""});
+        } else if (const std::string_view name = file_heading(line); !name.empty()) {
+            test.files.push_back({std::string(name), ""});
             part = Part::file;
         } else if (line.starts_with("$ ")) {
             test.commands.push_back({number, std::string(line.substr(2)), {}});

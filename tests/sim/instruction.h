@@ -35,6 +35,9 @@ enum class Opcode : std::uint8_t {
 };
 // clang-format on
 
+constexpr bool is_stack_or_trap(Opcode opcode) {
+    return opcode >= Opcode::POP && opcode <= Opcode::TRAP;
+}
 constexpr bool is_control(Opcode opcode) {
     return opcode >= Opcode::BR;
 }
@@ -42,6 +45,8 @@ constexpr bool is_control(Opcode opcode) {
 struct Operand {
     enum class Kind : std::uint8_t { none, reg, immediate, direct, indirect };
     enum class Update : std::uint8_t { none, before, after };
+
+    bool is_memory() const { return kind == Kind::direct || kind == Kind::indirect; }
 
     Kind kind = Kind::none;
     std::uint8_t reg = 0;   // also the address register of an indirect operand

@@ -34,7 +34,7 @@ void Processor::step() {
     ++cycles_;
     if (is_control(opcode))
         execute_control(instruction);
-    else if (opcode >= POP)
+    else if (is_stack_or_trap(opcode))
         execute_stack(instruction.halves[0]);
     else
         execute_data(instruction);
@@ -117,7 +117,7 @@ void Processor::execute_data(const Instruction& instruction) {
         const std::uint64_t a = read(half.a, is_floating);
         const std::uint64_t b = read(half.b, is_floating);
         outcomes[i] = compute(half.opcode, a, b, registers_.flag(status::carry), memory_.model());
-        if (half.d.kind >= Kind::direct)
+        if (half.d.is_memory())
             addresses[i] = address_of(half.d);
     }
     update_address_registers();
