@@ -1,5 +1,7 @@
 #include "link/output/relocation.h"
 
+#include "common/target/arithmetic.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -53,14 +55,17 @@ constexpr RelocationKind relocation_kinds[] = {
     {R_ABS, Method::none, 32},
 };
 
-constexpr int word_bits = 32;
-
 constexpr std::uint32_t swap_halves(std::uint32_t word) {
-    return std::rotl(word, word_bits / 2);
+    return std::rotl(word, target::word_bits / 2);
 }
 
-constexpr std::int32_t sign_extend(std::uint32_t field, int width) {
-    return static_cast<std::int32_t>(field << (word_bits - width)) >> (word_bits - width);
+// A field that refers to an undefined symbol holds the distance from `here` to address 0, plus a
+// small constant. A partial link may have moved `here` so far that the distance lost its high bits;
+// they can be told from `here`.
+std::uint32_t restore_distance(std::uint32_t words, std::uint32_t here, int bits) {
+    if (target::fits_signed(target::wrap(here), bits - 1))
+        return words;
+    return target::sign_extend(target::wrap(words + here), bits) - here;
 }
 
 class SectionRelocator {
@@ -160,7 +165,7 @@ void SectionRelocator::copy_words(std::uint64_t count) {
 void SectionRelocator::relocate_field(coff::Relocation& entry) {
     const RelocationKind& kind = kind_of(entry);
     const SymbolSlot* slot = find_slot(entry);
-    const std::uint32_t mask = ~std::uint32_t{0} >> (word_bits - kind.width);
+    const std::uint32_t mask = target::low_mask(kind.width);
     const std::uint32_t word = data_.u32();
     const std::uint32_t field = apply_relocation(kind, word & mask, entry, slot);
     ByteWriter(result_.data, output_order_).u32((word & ~mask) | (field & mask));
@@ -217,14 +222,19 @@ std::uint32_t SectionRelocator::apply_relocation(const RelocationKind& kind, std
 std::uint32_t SectionRelocator::move_distance(const RelocationKind& kind, std::uint32_t field,
                                               const coff::Relocation& entry,
                                               const SymbolSlot* slot) {
-    std::uint32_t words = static_cast<std::uint32_t>(sign_extend(field, kind.width)) << kind.shift;
+    const int bits = kind.width + kind.shift;
+    std::uint32_t words = target::sign_extend(target::wrap(field << kind.shift), bits);
+    if (kind.method == Method::pc_relative) {
+        const coff::SectionHeader& header = section_.header;
+        if (slot && slot->was_undefined)
+            words = restore_distance(words, entry.r_vaddr - header.s_vaddr + header.s_paddr, bits);
+        words -= run_move(section_);
+    }
     if (slot)
         words += slot->move;
-    if (kind.method == Method::pc_relative)
-        words -= run_move(section_);
 
-    const std::int32_t distance = static_cast<std::int32_t>(words) >> kind.shift;
-    if (slot && slot->defined && sign_extend(distance, kind.width) != distance) {
+    const std::int32_t distance = target::wrap(words) >> kind.shift;
+    if (slot && slot->defined && !target::fits_signed(distance, kind.width)) {
         const std::string member = file_.member_name ? format(" (%s)", *file_.member_name) : "";
         report_.error("PC-relative displacement overflow at %08x in %s%s", entry.r_vaddr, place(),
                       member);

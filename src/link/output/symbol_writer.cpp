@@ -77,6 +77,7 @@ SymbolSlot SymbolWriter::add_global_reference(const InputFile& file, const Input
     return {.move = after - before,
             .output_index = global_indexes_[global.id],
             .defined = global.is_defined(),
+            .was_undefined = is_reference,
             .has_aux_here = symbol.stays_in_block && !global.aux.empty()};
 }
 

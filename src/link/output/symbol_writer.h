@@ -19,7 +19,8 @@ struct SymbolSlot {
     std::uint32_t move = 0; // value after the link less value before
     std::uint32_t output_index = 0;
     bool defined = false;
-    bool has_aux_here = false; // it is written in this file's block, with an auxiliary entry
+    bool was_undefined = false; // in this file
+    bool has_aux_here = false;  // it is written in this file's block, with an auxiliary entry
 };
 
 // By input symbol index; empty where no such entry may point.
