@@ -5,6 +5,7 @@
 #include "link/layout/padding.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 namespace kavrin::link {
@@ -18,11 +19,6 @@ std::uint16_t page_of(const AllocationRecord& record) {
     return record.page.value_or(0);
 }
 
-// Only the load record of a UNION member can be without a page; any page will do for it.
-bool is_on_page(const AreaMap& map, const AllocationRecord& record) {
-    return !record.page || *record.page == map.area().page;
-}
-
 void set_record_address(AllocationRecord& record, Address address, std::uint16_t page) {
     OutputSection& section = *record.owner;
     if (record.type != AllocationRecord::Type::load)
@@ -33,6 +29,37 @@ void set_record_address(AllocationRecord& record, Address address, std::uint16_t
     }
     record.done = true;
 }
+
+// What a record asks of an area: a page, and a name or attributes. Only the load record of a UNION
+// member can be without a page; any page will do for it.
+using Demand =
+    std::tuple<std::optional<std::uint16_t>, std::optional<std::string>, MemoryAttributes>;
+
+// The areas that meet one demand, in ascending order.
+class Candidates {
+public:
+    void add(AreaMap& map) { areas_.push_back(&map); }
+    std::span<AreaMap* const> areas() const { return areas_; }
+
+    // Null when none has room. Searches twice for the same reason as AreaMap::find_fit.
+    AreaMap* first_with_room(const AllocationRecord& record) {
+        const Address size = record.owner->size;
+        const std::size_t found = search(record, size, search(record, std::bit_floor(size), 0));
+        return found < areas_.size() ? areas_[found] : nullptr;
+    }
+
+private:
+    std::size_t search(const AllocationRecord& record, Address size, std::size_t from) {
+        std::size_t& full = full_areas_[{size, record.alignment, record.blocking}];
+        full = std::max(full, from);
+        while (full < areas_.size() && !areas_[full]->find_fit(record, size))
+            ++full;
+        return full;
+    }
+
+    std::vector<AreaMap*> areas_;
+    std::map<Shape, std::size_t> full_areas_; // how many, from the first on, have no room for it
+};
 
 class Allocator {
 public:
@@ -49,20 +76,23 @@ private:
     void check_binding(const AllocationRecord& record);
     void reserve_at_binding(const AllocationRecord& record);
     void reserve_run(const AllocationRecord& record, Areas areas);
-    bool allocate_in(AreaMap& map, AllocationRecord& record);
-    template <typename Predicate>
-    bool allocate_where(AllocationRecord& record, Predicate suits);
+    bool allocate_first_fit(AllocationRecord& record);
 
     const Settings& settings_;
     Reporter& report_;
-    MemoryMap& memory_;
-    std::map<std::uint16_t, std::vector<AreaMap*>> areas_by_page_;
+    std::map<Demand, Candidates> candidates_;
 };
 
 Allocator::Allocator(Link& link, MemoryMap& memory)
-    : settings_(link.settings), report_(link.report), memory_(memory) {
-    for (AreaMap& map : memory)
-        areas_by_page_[map.area().page].push_back(&map);
+    : settings_(link.settings), report_(link.report) {
+    for (AreaMap& map : memory) {
+        const MemoryArea& area = map.area();
+        for (const auto page : {std::optional(area.page), std::optional<std::uint16_t>()}) {
+            candidates_[{page, std::nullopt, 0}].add(map);
+            candidates_[{page, area.name, 0}].add(map);
+            candidates_[{page, std::nullopt, area.attributes}].add(map);
+        }
+    }
 }
 
 void Allocator::allocate_bound(AllocationRecord& record) {
@@ -89,10 +119,10 @@ void Allocator::check_binding(const AllocationRecord& record) {
 void Allocator::reserve_at_binding(const AllocationRecord& record) {
     const std::string& name = record.owner->name;
     const Address address = *record.binding;
-    const std::vector<AreaMap*>& areas = areas_by_page_[page_of(record)];
+    const Areas areas = candidates_[{page_of(record), std::nullopt, 0}].areas();
 
-    const auto first = std::find_if(areas.begin(), areas.end(),
-                                    [&](const AreaMap* map) { return map->end() > address; });
+    const auto first = std::partition_point(
+        areas.begin(), areas.end(), [&](const AreaMap* map) { return map->end() <= address; });
     if (first == areas.end() || (*first)->area().origin > address) {
         report_.error("binding address %02x for %s is outside all memory on page %d", address, name,
                       page_of(record));
@@ -148,42 +178,37 @@ void Allocator::reserve_run(const AllocationRecord& record, Areas areas) {
         map->take(start, std::min(end, need), section);
 }
 
-bool Allocator::allocate_in(AreaMap& map, AllocationRecord& record) {
+// Without success the section gets address 0. One that needs no memory fits into any area.
+bool Allocator::allocate_first_fit(AllocationRecord& record) {
     const OutputSection& section = *record.owner;
-    const MemoryArea& area = map.area();
-    if (!needs_memory(section)) {
+    Candidates& candidates = candidates_[{record.page, record.area_name, record.attributes}];
+    if (!needs_memory(section) && !candidates.areas().empty()) {
+        const MemoryArea& area = candidates.areas().front()->area();
         set_record_address(
             record, padded_start(area.origin, section.size, record.alignment, record.blocking),
             area.page);
-    } else if (const std::optional<Address> start = map.find_fit(record)) {
-        map.take(*start, *start + section.size, section);
-        set_record_address(record, *start, area.page);
+        return true;
     }
-    return record.done;
-}
-
-// Tries the suitable areas in order. Without success the section gets address 0.
-template <typename Predicate>
-bool Allocator::allocate_where(AllocationRecord& record, Predicate suits) {
-    for (AreaMap& map : memory_) {
-        if (is_on_page(map, record) && suits(map.area()) && allocate_in(map, record))
-            return true;
+    AreaMap* map = candidates.first_with_room(record);
+    const std::optional<Address> start = map ? map->find_fit(record, section.size) : std::nullopt;
+    if (!start) {
+        set_record_address(record, 0, page_of(record));
+        return false;
     }
-    set_record_address(record, 0, page_of(record));
-    return false;
+    map->take(*start, *start + section.size, section);
+    set_record_address(record, *start, map->area().page);
+    return true;
 }
 
 void Allocator::allocate_by_name(AllocationRecord& record) {
-    const auto suits = [&](const MemoryArea& area) { return area.name == record.area_name; };
-    if (!allocate_where(record, suits)) {
+    if (!allocate_first_fit(record)) {
         report_.error("cannot allocate %s in %s (page %d)", record.owner->name, *record.area_name,
                       page_of(record));
     }
 }
 
 void Allocator::allocate_by_attributes(AllocationRecord& record) {
-    const auto suits = [&](const MemoryArea& area) { return area.attributes == record.attributes; };
-    if (!allocate_where(record, suits))
+    if (!allocate_first_fit(record))
         report_.error("cannot allocate %s (page %d)", record.owner->name, page_of(record));
 }
 
@@ -191,7 +216,7 @@ void Allocator::allocate_anywhere(AllocationRecord& record) {
     const OutputSection& section = *record.owner;
     if (!needs_memory(section)) {
         set_record_address(record, 0, page_of(record));
-    } else if (!allocate_where(record, [](const MemoryArea&) { return true; })) {
+    } else if (!allocate_first_fit(record)) {
         report_.error("can't allocate %s, size %08x (page %d)", section.name, section.size,
                       page_of(record));
     }

@@ -5,7 +5,7 @@ namespace {
 
 using Type = AllocationRecord::Type;
 
-// The bit mask in which the dumps show a row of flags.
+// The dumps show a row of properties as one mask, in hexadecimal.
 constexpr unsigned bit_if(bool condition, unsigned bit) {
     return condition ? bit : 0;
 }

@@ -65,8 +65,7 @@ Address AreaMap::first_suitable(const AllocationRecord& record, Address size, Ad
 
 // A first search, for the size rounded down to a power of 2, lets sections of many different sizes
 // share what is known about the small gaps.
-std::optional<Address> AreaMap::find_fit(const AllocationRecord& record) {
-    const Address size = record.owner->size;
+std::optional<Address> AreaMap::find_fit(const AllocationRecord& record, Address size) {
     const Address earliest = first_suitable(record, std::bit_floor(size), 0);
     const Address piece = first_suitable(record, size, earliest);
     if (piece == end_)

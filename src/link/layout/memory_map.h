@@ -17,6 +17,9 @@ struct MemoryPiece {
     const OutputSection* owner = nullptr; // none: free
 };
 
+// What decides whether a section fits into a gap: its size, alignment and blocking.
+using Shape = std::tuple<Address, std::uint32_t, std::uint32_t>;
+
 // The pieces of one memory area.
 class AreaMap {
 public:
@@ -35,13 +38,13 @@ public:
     // Marks the free words from `start` up to `end` as used.
     void take(Address start, Address end, const OutputSection& owner);
 
-    // The lowest address at which the record's section fits into free memory. Two free pieces are
-    // adjacent only where a binding has failed; only a section that names its memory spans them.
-    std::optional<Address> find_fit(const AllocationRecord& record);
+    // The lowest address at which `size` words fit into free memory as the record asks. Two free
+    // pieces are adjacent only where a binding has failed; only a record that names its memory
+    // spans them.
+    std::optional<Address> find_fit(const AllocationRecord& record, Address size);
 
 private:
     using Pieces = std::map<Address, MemoryPiece>;
-    using Shape = std::tuple<Address, std::uint32_t, std::uint32_t>; // size, alignment, blocking
 
     Address end_of_free_run(Pieces::const_iterator piece) const;
     Address first_suitable(const AllocationRecord& record, Address size, Address from);
