@@ -7,6 +7,7 @@
 namespace kavrin::archiver {
 namespace {
 
+constexpr int archiver_title_width = 28;
 constexpr std::string_view command_letters = "arxdt";
 
 struct Option {
@@ -44,7 +45,7 @@ void print_usage(Console& console) {
 
 void read_letter(char typed, Request& request) {
     const char letter = to_lower(typed);
-    if (command_letters.find(letter) != std::string_view::npos) {
+    if (is_one_of(letter, command_letters)) {
         if (request.command != Command::none)
             fail("only one of [%s] allowed\n", command_letters);
         request.command = static_cast<Command>(letter);
@@ -80,7 +81,7 @@ std::optional<Request> read_command_line(Arguments arguments, Console& console) 
         return std::nullopt;
     }
     if (!request.quiet_mode)
-        console.print("%-28s%s\n%s", "KAVRINM6x/7x Archiver", "Version 4.50", notice_line);
+        print_banner(console, "KAVRINM6x/7x Archiver", archiver_title_width);
 
     if (words.size() == 1) {
         print_syntax(console);

@@ -104,7 +104,7 @@ std::optional<Options> parse_command_line(Arguments arguments, Console& console)
             return std::nullopt;
     }
     if (!options.quiet || file_names.empty())
-        console.print("%s%s\n%s", banner_title, banner_version, notice_line);
+        print_banner(console, banner_title);
     choose_file_names(std::move(file_names), options, console);
 
     for (std::string& directory : environment_directories("A_DIR"))

@@ -10,8 +10,7 @@
 
 namespace kavrin::assembler {
 
-constexpr std::string_view banner_title = "KAVRINM6x/7x COFF Assembler    ";
-constexpr std::string_view banner_version = "Version 4.50";
+constexpr std::string_view banner_title = "KAVRINM6x/7x COFF Assembler";
 
 struct PredefinedName {
     std::string name;

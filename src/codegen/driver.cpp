@@ -11,7 +11,7 @@ namespace {
 int generate(Arguments arguments, Console& console) {
     const Options options = parse_arguments(arguments, console);
     if (!options.quiet || options.file_names.empty())
-        console.print("KAVRINM6x/7x C Code Generator  %s\n%s", version_text, notice_line);
+        print_banner(console, "KAVRINM6x/7x C Code Generator");
 
     Files files(options, console);
     ifile::Reader input(files.input());

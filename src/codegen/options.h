@@ -9,8 +9,6 @@
 
 namespace kavrin::codegen {
 
-constexpr std::string_view version_text = "Version 4.50";
-
 struct Options {
     Model model = Model::m61;
     bool big_model = false;          // -b: load the data page before every direct access

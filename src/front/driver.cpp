@@ -30,7 +30,7 @@ struct Outputs {
 
 std::string source_name(const Options& options, Console& console) {
     if (!options.quiet || options.file_names.empty())
-        console.print("KAVRINM6x/7x ANSI C Compiler   Version 4.50\n%s", notice_line);
+        print_banner(console, "KAVRINM6x/7x ANSI C Compiler");
     return add_extension(options.file_names.empty() ? console.prompt("\n   Source file [.c]: ")
                                                     : options.file_names.front(),
                          "c");

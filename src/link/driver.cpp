@@ -72,10 +72,10 @@ void remove_stale_output(const Link& link, Arguments words) {
 } // namespace
 
 int run(Arguments arguments, Console& console) {
-    std::vector<std::string> words(arguments.begin() + 1, arguments.end());
-    if (words.empty() || !to_lower(words.front()).starts_with("-q"))
-        console.print("%-31s%s\n%s", linker_title, linker_version, notice_line);
+    if (!begins_with_quiet_option(arguments))
+        print_banner(console, linker_title);
 
+    std::vector<std::string> words(arguments.begin() + 1, arguments.end());
     Link link(console);
     try {
         if (words.empty())

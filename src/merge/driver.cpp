@@ -22,9 +22,9 @@ CommandLine parse_arguments(Arguments arguments) {
             continue;
         }
         const std::string letters = to_lower(word);
-        command.quiet |= letters.find('q') != letters.npos;
-        command.style.ruled |= letters.find('b') != letters.npos;
-        command.style.drops_directives |= letters.find('r') != letters.npos;
+        command.quiet |= is_one_of('q', letters);
+        command.style.ruled |= is_one_of('b', letters);
+        command.style.drops_directives |= is_one_of('r', letters);
     }
     return command;
 }
@@ -34,7 +34,7 @@ CommandLine parse_arguments(Arguments arguments) {
 int run(Arguments arguments, Console& console) {
     const CommandLine command = parse_arguments(arguments);
     if (!command.quiet)
-        console.print("KAVRINM6x/7x C Source Interlister  Version 4.50\n%s", notice_line);
+        print_banner(console, "KAVRINM6x/7x C Interlister");
     if (command.files.empty() || command.files.size() > 2) {
         console.write("Usage: kvmerge [-q] [-b] [-r] input[.asm] [output[.cl]]\n");
         return exit_failure;

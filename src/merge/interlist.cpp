@@ -10,6 +10,7 @@ namespace kavrin::merge {
 namespace {
 
 constexpr std::size_t max_line_length = 200; // the assembler warns of longer lines
+constexpr std::size_t rule_length = 69;
 
 constexpr std::string_view debugging_directives[] = {".file",  ".func",     ".endfunc", ".line",
                                                      ".block", ".endblock", ".sym",     ".stag",
@@ -97,7 +98,7 @@ void Interlister::reach(std::int64_t line) {
 void Interlister::show(std::int64_t first, std::int64_t last) {
     if (first < 1 || last > std::ssize(source_))
         return;
-    const std::string rule = style_.ruled ? ";" + std::string(69, '-') + "\n" : "";
+    const std::string rule = style_.ruled ? ";" + std::string(rule_length, '-') + "\n" : "";
     text_ += rule;
     for (std::int64_t number = first; number <= last; ++number) {
         std::string comment = format(";%5d | %s", number, source_[number - 1]);

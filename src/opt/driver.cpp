@@ -114,7 +114,7 @@ int run_optimizer(Arguments arguments, Console& console) {
     if (line.stop)
         return exit_success;
     if (line.file_names.empty() || !line.options.quiet_mode)
-        console.print("%s%s\n%s", "KAVRINM6x/7x ANSI C Optimizer  ", "Version 4.50", notice_line);
+        print_banner(console, "KAVRINM6x/7x ANSI C Optimizer");
     if (line.file_names.size() > 2) {
         console.print("\n>>>> ERROR - Garbage on command line\n\n");
         return exit_failure;

@@ -2,7 +2,7 @@
 
 #include "rom/output/boot_table.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace kavrin::rom {
 namespace {

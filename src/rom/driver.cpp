@@ -1,6 +1,5 @@
 #include "rom/driver.h"
 
-#include "common/host/text.h"
 #include "rom/commands/command_line.h"
 #include "rom/converter.h"
 
@@ -53,8 +52,8 @@ void convert(Arguments arguments, Reporter& reporter) {
 } // namespace
 
 int run(Arguments arguments, Console& console) {
-    if (arguments.size() < 2 || !to_lower(arguments[1]).starts_with("-q"))
-        console.print("%s%s\n%s", program_title, program_version, notice_line);
+    if (!begins_with_quiet_option(arguments))
+        print_banner(console, program_title);
 
     Reporter reporter(console);
     try {

@@ -5,6 +5,8 @@
 // so a location may be spread over several devices, each with a file of its own.
 #pragma once
 
+#include "common/coff/records.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,10 +16,9 @@
 
 namespace kavrin::rom {
 
-constexpr std::string_view program_title = "KAVRINM6x/7x Hex Converter     ";
-constexpr std::string_view program_version = "Version 4.50";
+constexpr std::string_view program_title = "KAVRINM6x/7x Hex Converter";
 
-constexpr int word_bytes = 4;
+constexpr int word_bytes = coff::word_bytes;
 constexpr int byte_bits = 8;
 
 // Wider than any address, so that the end of memory needs no special case.

@@ -72,7 +72,7 @@ void Listing::list_page_header() {
     if (++page_ > 1)
         write("\f");
     lines_on_page_ = 0;
-    write(format("%s%s%30s", banner_title, banner_version, date_));
+    write(format("%-*s%s%30s", title_width, banner_title, version_text, date_));
     write(format(" %s\n", notice_line));
     write(format("%-68s PAGE %4d\n\n", settings.title, page_));
 }

@@ -5,8 +5,6 @@
 namespace kavrin::coff {
 namespace {
 
-constexpr std::size_t size_field = 4;
-
 SectionHeader read_section_header(ByteReader& in) {
     SectionHeader header;
     header.s_name = in.padded_text(short_name_length);
@@ -33,7 +31,7 @@ std::string_view read_name(ByteReader in, std::string_view string_table) {
     if (offset == 0)
         return short_name;
     const std::size_t end = string_table.find('\0', offset);
-    if (offset < size_field || end == std::string_view::npos)
+    if (offset < string_table_size_field || end == std::string_view::npos)
         throw BadNameOffset();
     return string_table.substr(offset, end - offset);
 }
@@ -101,12 +99,12 @@ std::vector<SectionHeader> read_section_headers(ByteReader& in, const FileHeader
 
 std::string_view read_string_table(ByteReader in, const FileHeader& header) {
     const std::uint64_t start = header.f_symptr + std::uint64_t{header.f_nsyms} * SymbolEntry::size;
-    if (header.f_nsyms == 0 || start + size_field > in.position() + in.remaining())
+    if (header.f_nsyms == 0 || start + string_table_size_field > in.position() + in.remaining())
         return {};
     in.seek(start);
     const std::uint32_t size = in.u32();
     in.seek(start);
-    return size > size_field ? in.bytes(size) : std::string_view();
+    return size > string_table_size_field ? in.bytes(size) : std::string_view();
 }
 
 SymbolEntry read_symbol(ByteReader& in, std::string_view string_table) {

@@ -21,6 +21,9 @@ constexpr std::size_t word_bytes = 4;
 // A section name, and a symbol name outside the string table, has at most this many characters.
 constexpr std::size_t short_name_length = 8;
 
+// The string table begins with its own size.
+constexpr std::size_t string_table_size_field = 4;
+
 // The counts of a section's relocation and line entries have 16 bits.
 constexpr std::size_t max_section_entries = 0xFFFF;
 

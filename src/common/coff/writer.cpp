@@ -3,7 +3,7 @@
 namespace kavrin::coff {
 
 std::uint32_t StringTable::add(std::string_view name) {
-    const std::size_t offset = size_field + names_.size();
+    const std::size_t offset = string_table_size_field + names_.size();
     ByteWriter(names_).text(name);
     return offset;
 }

@@ -16,13 +16,13 @@ public:
     std::uint32_t add(std::string_view name);
 
     // In bytes, with the size field; 0 while there is no name, as then nothing is written.
-    std::size_t size() const { return names_.empty() ? 0 : size_field + names_.size(); }
+    std::size_t size() const {
+        return names_.empty() ? 0 : string_table_size_field + names_.size();
+    }
 
     void write(ByteWriter& out) const;
 
 private:
-    static constexpr std::size_t size_field = 4;
-
     std::string names_;
 };
 

@@ -91,10 +91,14 @@ std::int64_t modification_time(const std::string& path) {
     return status ? status->st_mtime : 0;
 }
 
+std::optional<FileIdentity> identity_of(const std::string& path) {
+    const auto status = regular_file_status(path);
+    return status ? std::optional(FileIdentity{status->st_dev, status->st_ino}) : std::nullopt;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
-    const auto first = regular_file_status(a);
-    const auto second = regular_file_status(b);
-    return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+    const std::optional<FileIdentity> first = identity_of(a);
+    return first && first == identity_of(b);
 }
 
 bool remove_file(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include "common/host/text_output.h"
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +23,18 @@ bool can_write(const std::string& path);
 // In seconds since 1970; 0 for anything but a regular file.
 std::int64_t modification_time(const std::string& path);
 
-// Whether both names lead to one existing regular file, however they are spelt.
+// What tells a file from all others, however its name is spelt.
+struct FileIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Nothing for anything but a regular file.
+std::optional<FileIdentity> identity_of(const std::string& path);
+
+// Whether both names lead to one existing regular file.
 bool same_file(const std::string& a, const std::string& b);
 
 // Removes a regular file, and nothing else: an output may be /dev/null.

@@ -8,6 +8,8 @@
 // included, mean what they mean to printf.
 #pragma once
 
+#include "common/host/text.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -54,9 +56,6 @@ void format_does_not_match_its_arguments();
 
 constexpr bool format_matches(std::string_view text, std::span<const FormatArgument::Kind> kinds) {
     using Kind = FormatArgument::Kind;
-    constexpr auto is_one_of = [](char c, std::string_view set) {
-        return set.find(c) != std::string_view::npos;
-    };
     std::size_t next = 0;
     const auto take = [&](Kind kind) { return next < kinds.size() && kinds[next++] == kind; };
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -48,6 +48,14 @@ bool call_on_thread(Call& call, std::size_t stack_size) {
 
 } // namespace
 
+void print_banner(Console& console, std::string_view title, int width) {
+    console.print("%-*s%s\n%s", width, title, version_text, notice_line);
+}
+
+bool begins_with_quiet_option(Arguments arguments) {
+    return arguments.size() > 1 && to_lower(arguments[1]).starts_with("-q");
+}
+
 int run_main(int argc, char** argv, Program program) {
     // Past the file size limit a write then fails like any other, and the program cleans up.
     std::signal(SIGXFSZ, SIG_IGN);

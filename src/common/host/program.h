@@ -22,8 +22,18 @@ using Program = int (*)(Arguments, Console&);
 constexpr int exit_success = 0;
 constexpr int exit_failure = 1;
 
-// The last line of every banner.
+// The version of the whole tool chain, as people read it and as executables are stamped with it.
+constexpr std::string_view version_text = "Version 4.50";
+constexpr std::uint16_t version_number = 450;
+
+// A banner is a title, the version in a column of its own, and this line.
 constexpr std::string_view notice_line = "Copyright (c) the KAVRIN developers\n";
+constexpr int title_width = 31;
+
+void print_banner(Console& console, std::string_view title, int width = title_width);
+
+// For a program that acts on each word as it comes, only the first can keep the banner back.
+bool begins_with_quiet_option(Arguments arguments);
 
 int run_main(int argc, char** argv, Program program);
 

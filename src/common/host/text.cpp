@@ -42,6 +42,10 @@ std::string_view take_line(std::string_view& text) {
     return line;
 }
 
+std::string_view leading_digits(std::string_view text, int base) {
+    return leading_run(text, [=](char c) { return is_digit_in(c, base); });
+}
+
 std::int32_t leading_integer(std::string_view text) {
     while (!text.empty() && is_space(text.front()))
         text.remove_prefix(1);

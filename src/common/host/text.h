@@ -23,6 +23,9 @@ constexpr bool is_letter(char c) {
 constexpr bool is_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+constexpr bool is_one_of(char c, std::string_view set) {
+    return set.find(c) != std::string_view::npos;
+}
 constexpr char to_lower(char c) {
     return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -34,6 +37,10 @@ constexpr char to_upper(char c) {
 constexpr int digit_value(char c) {
     const char lower = to_lower(c);
     return is_digit(c) ? c - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+constexpr bool is_digit_in(char c, int base) {
+    return digit_value(c) >= 0 && digit_value(c) < base;
 }
 
 // The longest beginning of `text` whose characters all pass `test`.
@@ -64,6 +71,9 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 
 // Takes the first line off `text` and returns it without its LF or CR LF.
 std::string_view take_line(std::string_view& text);
+
+// The digits of that base with which `text` begins.
+std::string_view leading_digits(std::string_view text, int base);
 
 // The signed decimal number that `text` begins with, wrapped to 32 bits; 0 when there is none.
 std::int32_t leading_integer(std::string_view text);

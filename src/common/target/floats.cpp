@@ -3,6 +3,8 @@
 
 #include "common/target/floats.h"
 
+#include "common/host/text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -162,7 +164,7 @@ struct Decimal {
 };
 
 bool starts_with_digit(std::string_view text) {
-    return !text.empty() && text.front() >= '0' && text.front() <= '9';
+    return !text.empty() && is_digit(text.front());
 }
 
 bool take(std::string_view& text, char c) {

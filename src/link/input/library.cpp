@@ -20,7 +20,7 @@ bool Library::load_needed_members() {
 std::string_view Library::directory_data() const {
     std::optional<archive::Member> first;
     try {
-        first = archive::Reader(source_.bytes).next();
+        first = archive::Reader(source_.bytes).next_without_attributes();
     } catch (const archive::Damaged& damage) {
         if (damage.fault == Fault::truncated)
             link_.report.fatal("can't read archive symbol directory of archive %s", source_.name);
@@ -79,7 +79,7 @@ bool Library::search_directory() {
 void Library::load_member(std::uint32_t offset) {
     std::optional<archive::Member> member;
     try {
-        member = archive::Reader(source_.bytes, offset).next();
+        member = archive::Reader(source_.bytes, offset).next_without_attributes();
     } catch (const archive::Damaged& damage) {
         if (damage.fault == Fault::size || damage.fault == Fault::truncated) {
             link_.report.fatal("invalid archive size for member %s of %s",

@@ -208,10 +208,7 @@ public:
     }
 
     std::optional<std::uint32_t> next_number() override {
-        std::string_view word = next_name().value_or("");
-        if (word.empty() || !is_digit(word.front()))
-            return std::nullopt;
-        return scan_number(word);
+        return scan_option_number(next_name().value_or(""));
     }
 
     Position position() const override { return {"*command line*"}; }

@@ -1,6 +1,8 @@
 // What the options have set. Written while the inputs are read, only read afterwards.
 #pragma once
 
+#include "common/host/program.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +12,6 @@
 namespace kavrin::link {
 
 inline constexpr std::string_view linker_title = "KAVRINM6x/7x COFF Linker";
-inline constexpr std::string_view linker_version = "Version 4.50";
 
 // The start-up routine of C programs.
 inline constexpr std::string_view c_entry_name = "_c_int00";
@@ -30,7 +31,7 @@ struct Settings {
     std::uint32_t global_fill = 0;
     std::uint32_t stack_size = 0; // 0: not given
     std::uint32_t heap_size = 0;  // 0: not given
-    std::uint16_t version_stamp = 450;
+    std::uint16_t version_stamp = version_number;
     std::optional<std::string> entry_name;
     std::optional<std::string> map_file_name; // empty: standard output
     std::string output_file_name = "a.out";

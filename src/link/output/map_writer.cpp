@@ -83,7 +83,8 @@ private:
 };
 
 void MapWriter::write_header() {
-    out_.print("%s%-31s %s\n%s", rule_of_stars, linker_title, linker_version, rule_of_stars);
+    out_.print("%s%-*s %s\n%s", rule_of_stars, title_width, linker_title, version_text,
+               rule_of_stars);
     out_.print("%s\n", link_.start_time_text);
     out_.print("OUTPUT FILE NAME:   <%s>\n", link_.settings.output_file_name);
     out_.write("ENTRY POINT SYMBOL: ");

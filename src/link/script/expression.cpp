@@ -1,11 +1,9 @@
 #include "link/script/expression.h"
 
-#include <algorithm>
+#include "common/target/arithmetic.h"
 
 namespace kavrin::link {
 namespace {
-
-constexpr std::uint32_t word_bits = 32;
 
 class Evaluator {
 public:
@@ -20,7 +18,7 @@ public:
 private:
     std::uint32_t operand(const ExprNode& node);
     std::uint32_t binary(ExprOp op, std::uint32_t left, std::uint32_t right);
-    std::uint32_t divide(ExprOp op, std::int64_t left, std::int64_t right);
+    std::uint32_t divide(ExprOp op, std::int32_t left, std::int32_t right);
     std::uint32_t symbol_value(const ExprNode& name);
     std::uint32_t dot_value();
     std::uint32_t bound_dot_value();
@@ -78,9 +76,8 @@ std::uint32_t Evaluator::binary(ExprOp op, std::uint32_t left, std::uint32_t rig
     case ExprOp::multiply: return left * right;
     case ExprOp::divide:
     case ExprOp::remainder: return divide(op, signed_left, signed_right);
-    case ExprOp::shift_left: return count < word_bits ? left << count : 0;
-    case ExprOp::shift_right:
-        return static_cast<std::uint32_t>(signed_left >> std::min(count, word_bits - 1));
+    case ExprOp::shift_left: return target::shift_left(signed_left, count);
+    case ExprOp::shift_right: return target::shift_right_arithmetic(signed_left, count);
     case ExprOp::bit_and: return left & right;
     case ExprOp::bit_or: return left | right;
     case ExprOp::logical_and: return left != 0 && right != 0;
@@ -95,11 +92,10 @@ std::uint32_t Evaluator::binary(ExprOp op, std::uint32_t left, std::uint32_t rig
     }
 }
 
-// Done in 64 bits, so that the lowest value divided by -1 wraps.
-std::uint32_t Evaluator::divide(ExprOp op, std::int64_t left, std::int64_t right) {
+std::uint32_t Evaluator::divide(ExprOp op, std::int32_t left, std::int32_t right) {
     if (right == 0)
         return fail("division by zero in expression");
-    return static_cast<std::uint32_t>(op == ExprOp::divide ? left / right : left % right);
+    return op == ExprOp::divide ? target::divide(left, right) : target::remainder(left, right);
 }
 
 std::uint32_t Evaluator::symbol_value(const ExprNode& name) {

@@ -1,7 +1,7 @@
-// Cuts a command file into tokens. A name may be a file's path, so '.', '/' and ':' are name
-// characters wherever another name character follows:  a/2  is one name,  a / 2  a division.
+// Cuts a command file into tokens.
 #pragma once
 
+#include "common/host/command_text.h"
 #include "link/model/reporter.h"
 #include "link/model/sources.h"
 #include "link/model/statement.h"
@@ -36,7 +36,7 @@ struct Token {
 class Lexer {
 public:
     Lexer(Source source, Reporter& report)
-        : report_(report), unread_(source.bytes), position_{source.name} {}
+        : report_(report), text_(source.bytes), position_{source.name} {}
 
     Token next_token();
 
@@ -51,24 +51,20 @@ public:
     const Position& position() const { return position_; }
 
     // The current line as far as it has been read.
-    std::string line_so_far() const;
+    std::string line_so_far() const { return text_.line_so_far(); }
 
 private:
-    bool read_line();
     std::optional<Token> scan_token();
-    Token scan_name();
-    Token scan_quoted_name();
+    Token name_or_keyword(std::string_view name) const;
     std::optional<Token> scan_operator();
 
     Reporter& report_;
-    std::string_view unread_; // the lines behind the current one
-    std::string_view line_;
-    std::string_view rest_; // of the current line
+    CommandText text_;
     Position position_;
     bool inside_memory_ = false;
 };
 
-// Takes the number off the front of `text`, which begins with a digit: 31, 0x1F, 1Fh, 037 or 37q.
-std::uint32_t scan_number(std::string_view& text);
+// The number that a word of the command line begins with.
+std::optional<std::uint32_t> scan_option_number(std::string_view word);
 
 } // namespace kavrin::link

@@ -3,8 +3,6 @@
 #include "common/lr/parser.h"
 #include "rom/commands/options.h"
 
-#include <algorithm>
-
 namespace kavrin::rom {
 namespace {
 
@@ -86,10 +84,7 @@ private:
     }
 
     void parse_error(std::string_view message) override {
-        std::string line(lexer_.line_so_far());
-        std::ranges::replace_if(
-            line, [](char c) { return c == '\t' || c == '\f'; }, ' ');
-        targets_.reporter.console().print("%s\n", line);
+        targets_.reporter.console().print("%s\n", lexer_.line_so_far());
         targets_.reporter.error("%s", message);
     }
 

@@ -1,6 +1,7 @@
 // The tokens of a command file, or of an option's parameter on the command line.
 #pragma once
 
+#include "common/host/command_text.h"
 #include "rom/reporter.h"
 
 #include <cstdint>
@@ -33,32 +34,22 @@ struct Token {
 class Lexer {
 public:
     // Keeps the reporter's line number, if it has one, up to date.
-    Lexer(std::string_view text, Reporter& reporter) : rest_(text), reporter_(reporter) {}
+    Lexer(std::string_view text, Reporter& reporter) : text_(text), reporter_(reporter) {}
 
     Token next_token();
     void skip_rest_of_line();
-    std::string_view line_so_far() const { return line_.substr(0, column_); }
+    std::string line_so_far() const { return text_.line_so_far(); }
 
     // Inside a directive's braces the attribute names are keywords, and ':' is punctuation.
     void enter_block() { in_block_ = true; }
     void leave_block() { in_block_ = false; }
 
 private:
-    char peek(std::size_t ahead = 0) const;
-    bool is_name_character(char c) const;
-    bool read_line();
     bool skip_blanks();
-    void skip_comment();
-    std::optional<Token> scan();
-    Token scan_number();
-    Token scan_name();
-    Token scan_quoted_name();
+    std::optional<Token> scan_token();
     Token name_or_keyword(std::string_view text) const;
 
-    std::string_view rest_;
-    std::string_view line_;
-    std::size_t column_ = 0;
-    int line_number_ = 0;
+    CommandText text_;
     bool in_block_ = false;
     Reporter& reporter_;
 };

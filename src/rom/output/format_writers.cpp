@@ -26,14 +26,14 @@ void set_two_digits(std::string& line, std::size_t position, std::size_t value) 
     line[position + 1] = hex_digit(value);
 }
 
-std::uint8_t sum_of_bytes(std::string_view digits) {
+std::uint8_t sum_of_bytes(std::string_view digits, std::size_t first) {
     unsigned sum = 0;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+    for (std::size_t i = first; i + 1 < digits.size(); i += 2)
         sum += value_of_hex_digit(digits[i]) * 16 + value_of_hex_digit(digits[i + 1]);
     return sum;
 }
 
-// A format whose every line begins with its address.
+// A format whose every line begins with its address. A line of `line_limit` characters is full.
 class AddressedWriter : public FormatWriter {
 public:
     AddressedWriter(TextOutput& out, std::size_t line_limit)
@@ -60,7 +60,7 @@ private:
 // ADDR:00000100: DATA:12 34 :END:
 class DebugWriter final : public AddressedWriter {
 public:
-    explicit DebugWriter(TextOutput& out) : AddressedWriter(out, 68) {
+    explicit DebugWriter(TextOutput& out) : AddressedWriter(out, line_limit) {
         out.write("*** FILE HEADER ***\n");
     }
 
@@ -70,6 +70,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t line_limit = 68;
+
     void begin_line(std::uint32_t address) override {
         format_to(line_, "ADDR:%08lx: DATA:", address);
     }
@@ -80,7 +82,7 @@ private:
 // ':', count, 16-bit address, type, data, checksum. A type-04 record sets the upper address bits.
 class IntelWriter final : public AddressedWriter {
 public:
-    explicit IntelWriter(TextOutput& out) : AddressedWriter(out, 73) {}
+    explicit IntelWriter(TextOutput& out) : AddressedWriter(out, line_limit) {}
 
     void put_data(std::uint32_t address, Bytes bytes) override {
         if (high_half(address) != segment_)
@@ -89,6 +91,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t line_limit = 73;
+    static constexpr std::size_t count_position = 1;
     static constexpr std::size_t header_length = 9;
 
     void begin_line(std::uint32_t address) override {
@@ -101,8 +105,8 @@ private:
     }
 
     void complete_line() override {
-        set_two_digits(line_, 1, (line_.size() - header_length) / 2);
-        const std::uint8_t checksum = -sum_of_bytes(std::string_view(line_).substr(1));
+        set_two_digits(line_, count_position, (line_.size() - header_length) / 2);
+        const std::uint8_t checksum = -sum_of_bytes(line_, count_position);
         put_digits({&checksum, 1});
     }
 
@@ -114,18 +118,21 @@ private:
 // "S1", count, 16-bit address, data, checksum
 class MotorolaWriter final : public AddressedWriter {
 public:
-    explicit MotorolaWriter(TextOutput& out) : AddressedWriter(out, 69) {
+    explicit MotorolaWriter(TextOutput& out) : AddressedWriter(out, line_limit) {
         out.write("S00600004844521B\n");
     }
 
 private:
+    static constexpr std::size_t line_limit = 69;
+    static constexpr std::size_t count_position = 2;
+
     void begin_line(std::uint32_t address) override {
         format_to(line_, "S100%04lX", low_half(address));
     }
 
     void complete_line() override {
-        set_two_digits(line_, 2, (line_.size() - 2) / 2);
-        const std::uint8_t checksum = ~sum_of_bytes(std::string_view(line_).substr(2));
+        set_two_digits(line_, count_position, (line_.size() - count_position) / 2);
+        const std::uint8_t checksum = ~sum_of_bytes(line_, count_position);
         put_digits({&checksum, 1});
     }
 
@@ -136,17 +143,21 @@ private:
 class TektronixWriter final : public AddressedWriter {
 public:
     TektronixWriter(TextOutput& out, std::uint32_t entry_point)
-        : AddressedWriter(out, 79), entry_point_(entry_point) {}
+        : AddressedWriter(out, line_limit), entry_point_(entry_point) {}
 
 private:
+    static constexpr std::size_t line_limit = 79;
+    static constexpr std::size_t length_position = 1;
+    static constexpr std::size_t checksum_position = 4;
+
     void begin_line(std::uint32_t address) override { format_to(line_, "%%006008%08lX", address); }
 
     void complete_line() override {
-        set_two_digits(line_, 1, line_.size() - 1);
+        set_two_digits(line_, length_position, line_.size() - length_position);
         std::size_t sum = 0;
-        for (const char digit : std::string_view(line_).substr(1))
+        for (const char digit : std::string_view(line_).substr(length_position))
             sum += digit_value(digit);
-        set_two_digits(line_, 4, sum);
+        set_two_digits(line_, checksum_position, sum);
     }
 
     void write_footer() override {

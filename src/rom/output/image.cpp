@@ -2,6 +2,7 @@
 
 #include "common/target/arithmetic.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kavrin::rom {

@@ -27,7 +27,7 @@ std::string table_location(BootSource source, Place table) {
 } // namespace
 
 void MapWriter::write_map_header(const Executable& executable, const Selection& selection) {
-    const std::string title = format("%s          %s", program_title, program_version);
+    const std::string title = format("%-*s          %s", title_width, program_title, version_text);
     const std::string stars(title.size(), '*');
     out_.print("%s\n%s\n%s\n%s", stars, title, stars, date_text());
     out_.print("\nINPUT FILE NAME: <%s>\n", settings_.input_name);

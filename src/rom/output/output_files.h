@@ -4,23 +4,25 @@
 #include "common/host/files.h"
 #include "rom/reporter.h"
 
-#include <algorithm>
-#include <vector>
+#include <set>
+#include <span>
 
 namespace kavrin::rom {
 
 class OutputFiles {
 public:
-    OutputFiles(std::vector<std::string> inputs, Reporter& reporter)
-        : in_use_(std::move(inputs)), reporter_(reporter) {}
+    OutputFiles(std::span<const std::string> inputs, Reporter& reporter) : reporter_(reporter) {
+        for (const std::string& name : inputs)
+            mark_in_use(name);
+    }
 
     // Null on failure.
     std::unique_ptr<OutputFile> create(const std::string& name) {
-        if (std::ranges::any_of(in_use_,
-                                [&](const std::string& used) { return same_file(used, name); }))
+        if (const auto identity = identity_of(name); identity && in_use_.contains(*identity))
             return nullptr;
-        in_use_.push_back(name);
-        return OutputFile::create(name);
+        std::unique_ptr<OutputFile> file = OutputFile::create(name);
+        mark_in_use(name);
+        return file;
     }
 
     void commit(OutputFile& file) {
@@ -33,7 +35,12 @@ public:
     }
 
 private:
-    std::vector<std::string> in_use_;
+    void mark_in_use(const std::string& name) {
+        if (const std::optional<FileIdentity> identity = identity_of(name))
+            in_use_.insert(*identity);
+    }
+
+    std::set<FileIdentity> in_use_;
     Reporter& reporter_;
 };
 

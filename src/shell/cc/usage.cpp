@@ -78,7 +78,7 @@ Environment Variables:
 } // namespace
 
 void print_usage(Console& console) {
-    console.print("KAVRINM6x/7x C Compiler Shell  Version 4.50\n%s", notice_line);
+    print_banner(console, "KAVRINM6x/7x C Compiler Shell");
     console.write("Usage:  kvcc [-options] filenames... [-z link_options...]\n");
     console.write(help_text);
 }

@@ -21,7 +21,7 @@ void set_shell_environment() {
 } // namespace
 
 int run(Arguments arguments, Console& console) {
-    print_banner(console);
+    print_banner(console, "KAVRINM6x/7x Library Builder");
     if (arguments.size() == 1) {
         print_usage(console, arguments.front());
         return exit_success;

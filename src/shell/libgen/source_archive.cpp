@@ -43,7 +43,7 @@ std::vector<SourceMember> read_member_table(std::string_view archive, const std:
     std::vector<SourceMember> members;
     try {
         archive::Reader reader(archive);
-        while (const std::optional<archive::Member> member = reader.next()) {
+        while (const std::optional<archive::Member> member = reader.next_without_attributes()) {
             const std::string_view file = file_part(member->name);
             if (const std::optional<MemberKind> kind = kind_of(file))
                 members.push_back({std::string(file), *kind, member->data});

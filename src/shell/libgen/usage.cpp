@@ -1,7 +1,5 @@
 #include "shell/libgen/usage.h"
 
-#include "common/host/program.h"
-
 namespace kavrin::shell::libgen {
 namespace {
 
@@ -45,10 +43,6 @@ Assembler options:  -a<options...>
 )help";
 
 } // namespace
-
-void print_banner(Console& console) {
-    console.print("KAVRINM6x/7x Library Builder   Version 4.50\n%s", notice_line);
-}
 
 void print_usage(Console& console, std::string_view program_name) {
     console.print("Usage:  %s [-options] <archive> [-l <output library>] <archive>...\n",
