@@ -18,7 +18,7 @@ InitializerWriter::InitializerWriter(const Symbol& object, int& record_counter, 
                                      Pools& pools, Diagnostics& diagnostics)
     : object_(object), record_counter_(record_counter), lines_(lines), pools_(pools),
       diagnostics_(diagnostics), layout_(object),
-      is_scalar_(!object.stype.is_array() && !object.stype.is_struct_or_union()) {
+      is_scalar_(!object.stype.is_array() && !TypeWord(object.stype.basic()).is_struct_or_union()) {
     lines_.blank_line();
     lines_.use_cinit_section();
 }

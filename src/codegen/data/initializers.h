@@ -58,7 +58,7 @@ private:
     Pools& pools_;
     Diagnostics& diagnostics_;
     Layout layout_;
-    const bool is_scalar_;
+    const bool is_scalar_; // the count is 1, and needs no symbol
 
     std::int64_t next_element_ = 0;
     std::int64_t first_omitted_ = 0;

@@ -9,10 +9,6 @@ namespace {
 
 constexpr int floating_mark = 32;
 
-int number(Register reg) {
-    return static_cast<int>(reg);
-}
-
 int number(Condition condition) {
     return condition ? static_cast<int>(*condition) : 0;
 }
@@ -29,14 +25,14 @@ std::string operand_code(const OperandDesc& operand) {
     flags |= operand.modifies ? modified : 0;
     if (operand.index)
         flags |= *operand.index == Register::IR0 ? uses_ir0 : uses_ir1;
-    return {printable(flags), printable(number(operand.reg))};
+    return {printable(flags), printable(number_of(operand.reg))};
 }
 
 std::string candidate_prefix(const PairCandidate& half) {
     const bool copies = half.instr == Instr::STI_COPY;
     return format("|%c%c%c%s%s%c", half.floating ? 'F' : 'I',
                   printable(static_cast<int>(copies ? Instr::STI : half.instr)),
-                  printable(number(half.destination)), operand_code(half.first),
+                  printable(number_of(half.destination)), operand_code(half.first),
                   operand_code(half.second), copies ? 'T' : 'F');
 }
 
@@ -44,7 +40,7 @@ std::string flags_prefix(const Line& line) {
     std::string prefix;
     if (line.flags) {
         prefix =
-            format("+%d", number(line.flags->reg) + (line.flags->floating ? floating_mark : 0));
+            format("+%d", number_of(line.flags->reg) + (line.flags->floating ? floating_mark : 0));
     } else if (line.sets_flags) {
         prefix = "-";
     }
@@ -57,9 +53,9 @@ std::string payload(const Line& line) {
     case LineKind::branch: return format("\t%d\t%d\n", number(line.condition), line.label.number);
     case LineKind::loop_branch:
         return format("\t%d\t%d\t%d\n", number(line.condition), line.label.number,
-                      number(line.reg));
+                      number_of(line.reg));
     case LineKind::register_branch:
-        return format("\t%d\t%d\n", number(line.condition), number(line.reg));
+        return format("\t%d\t%d\n", number(line.condition), number_of(line.reg));
     case LineKind::label:
     case LineKind::table_word:
     case LineKind::repeat_block:

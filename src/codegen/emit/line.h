@@ -4,8 +4,8 @@
 #pragma once
 
 #include "codegen/emit/instructions.h"
-#include "codegen/emit/label.h"
 #include "codegen/emit/operand.h"
+#include "codegen/label.h"
 #include "codegen/tree/operators.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "codegen/emit/lines.h"
 
-#include <algorithm>
-
 #include "codegen/emit/pairing.h"
+
+#include <algorithm>
 
 namespace kavrin::codegen {
 namespace {

@@ -57,12 +57,16 @@ Operand float_operand(std::string_view text) {
 }
 
 Operand direct_operand(std::string_view name, std::int32_t offset) {
-    return make_operand(Kind::direct,
-                        offset == 0 ? format("@%s", name) : format("@%s+%d", name, offset));
+    return offset == 0 ? make_operand(Kind::direct, format("@%s", name))
+                       : element_operand(name, offset);
+}
+
+Operand element_operand(std::string_view name, std::int32_t offset) {
+    return make_operand(Kind::direct, format("@%s+%d", name, offset));
 }
 
 Operand const_pool_operand(std::int32_t index) {
-    return make_operand(Kind::direct, format("@CONST+%d", index));
+    return element_operand("CONST", index);
 }
 
 Operand indirect_operand(Register base, std::int32_t displacement, Update update) {

@@ -37,11 +37,12 @@ enum class Update : std::uint8_t { none, before, after };
 inline constexpr std::int32_t max_displacement = 255;
 
 Operand register_operand(Register reg);
-Operand immediate_operand(std::int32_t value);                      // -5
-Operand hex_operand(std::uint32_t value);                           // 0ffh
-Operand float_operand(std::string_view text);                       // 1.5
-Operand direct_operand(std::string_view name, std::int32_t offset); // @_a or @_a+3
-Operand const_pool_operand(std::int32_t index);                     // @CONST+0
+Operand immediate_operand(std::int32_t value);                       // -5
+Operand hex_operand(std::uint32_t value);                            // 0ffh
+Operand float_operand(std::string_view text);                        // 1.5
+Operand direct_operand(std::string_view name, std::int32_t offset);  // @_a or @_a+3
+Operand element_operand(std::string_view name, std::int32_t offset); // @_a+0 or @_a+3
+Operand const_pool_operand(std::int32_t index);                      // @CONST+0
 
 // *AR0, *-FP(2), *++AR0, *AR0--(3); the displacement is at most max_displacement either way.
 Operand indirect_operand(Register base, std::int32_t displacement, Update update = Update::none);

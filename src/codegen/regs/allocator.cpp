@@ -161,8 +161,7 @@ FreeRegisters Allocator::count_free_registers() const {
 }
 
 void Allocator::vacate(RegisterSet registers, const Value* keep) {
-    settle_all(registers);
-    for (const Register reg : registers& held({keep}))
+    for (const Register reg : held({keep}) & registers)
         spill_register(reg, regs::general - registers, {keep});
 }
 
@@ -188,23 +187,30 @@ void Allocator::spill_for_call() {
         spill_register(reg, regs::save_on_entry);
 }
 
+std::vector<Value*> Allocator::unpinned_holders(Register reg, Operands except) const {
+    std::vector<Value*> values;
+    for (Value* holder : holders_) {
+        if ((*holder)->registers().has(reg) && holder->pins_ == 0 && !is_among(holder, except))
+            values.push_back(holder);
+    }
+    return values;
+}
+
 // Moves the values in `reg`, except `keep` and the pinned ones, to a free one of `targets` or else
 // to the frame.
 void Allocator::spill_register(Register reg, RegisterSet targets, Operands keep) {
-    std::vector<Value*> victims;
-    for (Value* holder : holders_) {
-        if (!(*holder)->registers().has(reg) || holder->pins_ > 0 || is_among(holder, keep))
-            continue;
-        if (!is_movable(*holder))
-            diagnostics_.compiler_error("REGISTER ALLOCATION FAILURE");
-        victims.push_back(holder);
-        targets = targets & substitutes(**holder, reg);
-    }
+    if (!unpinned_holders(reg, keep).empty())
+        settle_all(reg); // which is all it takes if the register only addresses a pointer's home
+    const std::vector<Value*> victims = unpinned_holders(reg, keep);
     if (victims.empty())
         return;
+    for (const Value* victim : victims) {
+        if (!is_movable(*victim))
+            diagnostics_.compiler_error("REGISTER ALLOCATION FAILURE");
+        targets = targets & substitutes(**victim, reg);
+    }
     if (options_.register_trace || options_.register_trace_level > 0)
         lines_.comment(format(";\t**** SPILL %s *****\n", register_name(reg)));
-    settle_all(reg);
 
     const bool floating = holds_float(**victims.front());
     if (const auto to = request_register(free_registers() & targets, ChoiceOrder::saved_first)) {
@@ -272,11 +278,10 @@ void Allocator::finish_modified_address(Value& value) {
         if (holder != &value && (*holder)->is_based_on(value->reg))
             (*holder)->offset = target::subtract((*holder)->offset, step);
     }
-    if (value->symbol)
-        emitter_.store(value->reg, Location::vardata(*value->symbol, value->home_offset));
+    if (const std::optional<Home> home = std::exchange(value->home, std::nullopt))
+        emitter_.store(value->reg, Location::at(*home));
     value->offset = value->form == Form::PREIND ? 0 : -step;
     value->form = Form::REGIND;
-    value->symbol = nullptr;
 }
 
 void Allocator::settle(Value& value) {
@@ -288,7 +293,7 @@ void Allocator::settle(Value& value) {
 
 void Allocator::settle_all(RegisterSet registers) {
     for (Value* holder : holders_) {
-        if (registers.has((*holder)->reg))
+        if ((*holder)->registers().intersects(registers))
             settle(*holder);
     }
 }

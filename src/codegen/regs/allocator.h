@@ -61,7 +61,7 @@ public:
     // Brings a spilled register or index of the value back.
     void reload_spilled(Value& value, const Request& request);
 
-    // After an instruction has accessed a PREIND or POSTIND: the pointer goes back to its variable,
+    // After an instruction has accessed a PREIND or POSTIND: the pointer goes back to its home,
     // and the value becomes a REGIND of the same word.
     void finish_modified_address(Value& value);
     // The same without an access: the pointer is advanced by an instruction of its own.
@@ -83,6 +83,7 @@ private:
     std::optional<Register> find_spill_victim(RegisterSet candidates, Operands operands) const;
     Register choose_register(const Request& request, bool floating, Operands operands);
 
+    std::vector<Value*> unpinned_holders(Register reg, Operands except) const;
     void spill_register(Register reg, RegisterSet targets, Operands keep = {});
     void rewrite_register(Value& value, Register from, Register to);
     void rewrite_to_temporary(Value& value, Register reg, std::int32_t slot);

@@ -55,8 +55,6 @@ void Emitter::operate(Instr instr, bool floating, const Location& source, Regist
 
 void Emitter::operate3(Instr instr, bool floating, const Location& left, const Location& right,
                        Register destination) {
-    if (left.is_in(destination) && right.is_icon() && right.offset >= 0)
-        return operate(instr, floating, right, destination);
     const Operand source1 = operand_text(right);
     const Operand source2 = operand_text(left);
     lines_.emit_instr3(instr, type_of(floating), source1, source2, destination);
@@ -162,7 +160,8 @@ Operand Emitter::operand_text(const Location& location) {
     case Form::VARDATA: {
         if (location.is_frame_variable())
             return indirect_operand(Register::FP, location.frame_offset());
-        Operand direct = direct_operand(location.symbol->name, offset);
+        Operand direct = location.is_element ? element_operand(location.symbol->name, offset)
+                                             : direct_operand(location.symbol->name, offset);
         lines_.load_data_page(direct);
         return direct;
     }

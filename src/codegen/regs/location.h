@@ -49,18 +49,32 @@ struct BitField {
     std::int32_t mask_in_word() const { return target::shift_left(mask(), position); }
 };
 
+// The word of memory that a pointer was loaded from, and goes back to once an access has stepped
+// it. The store may have to be made during a spill, so the word must be addressable as it is.
+struct Home {
+    const Symbol* symbol = nullptr; // a variable, or else the word lies at `base`
+    Register base = Register::FP;
+    bool is_volatile = false;
+    std::int32_t offset = 0;
+    std::optional<Index> index;
+
+    RegisterSet registers() const {
+        return index ? (regs::general & base) | index->reg : regs::general & base;
+    }
+};
+
 struct Location {
     Form form = Form::ICON;
     bool floating = false;
     bool is_volatile = false;
+    bool is_element = false; // one word after another is named, so even the offset 0 is written
     Register reg = Register::FP;
     std::int32_t offset = 0;
     std::int32_t slot = 0;
     std::optional<Index> index;
     std::optional<BitField> field; // the value is only these bits of the word
-    // For PREIND and POSTIND, the variable in memory that gets the changed pointer back, if any.
+    std::optional<Home> home;      // PREIND and POSTIND, unless `reg` is a register variable
     const Symbol* symbol = nullptr;
-    std::int32_t home_offset = 0;
     double real = 0;
     std::string_view text;
 
@@ -80,6 +94,15 @@ struct Location {
     static constexpr Location regind(Register base, std::int32_t offset, bool floating = false) {
         return {.form = Form::REGIND, .floating = floating, .reg = base, .offset = offset};
     }
+    static constexpr Location at(const Home& home) {
+        return {.form = home.symbol ? Form::VARDATA : Form::REGIND,
+                .is_volatile = home.is_volatile,
+                .reg = home.base,
+                .offset = home.offset,
+                .index = home.index,
+                .symbol = home.symbol};
+    }
+    Home as_home() const { return {symbol, reg, is_volatile, offset, index}; }
 
     bool is_icon() const { return form == Form::ICON; }
     bool is_icon(std::int32_t value) const { return is_icon() && offset == value; }
@@ -103,6 +126,8 @@ struct Location {
     // The general registers that it depends on.
     RegisterSet registers() const {
         RegisterSet set = has_base() ? regs::general & reg : RegisterSet();
+        if (home)
+            set |= home->registers();
         return index && !index->slot ? set | index->reg : set;
     }
 };

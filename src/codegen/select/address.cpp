@@ -3,6 +3,7 @@
 #include "codegen/select/arithmetic.h"
 #include "codegen/select/assign.h"
 #include "codegen/select/operands.h"
+#include "common/host/byte_order.h"
 
 namespace kavrin::codegen {
 namespace {
@@ -92,26 +93,51 @@ bool is_sum(const Node& node) {
     return node.op == Op::PLUS || node.op == Op::MINUS;
 }
 
-// The pointer of *p++ in a register that the access can advance, if there is such a way.
-std::optional<Location> modifiable_pointer(Context& ctx, const Node& pointer) {
-    if (is_register_variable(pointer)) {
-        const Register reg = pointer.symbol->reg();
-        if (!is_address(reg))
-            return std::nullopt;
-        ctx.allocator.vacate(reg);
-        return Location::regval(reg);
-    }
-    // Storing the pointer back must take no register, for it may have to be done during a spill.
-    if (pointer.op != Op::VARDATA || pointer.is_volatile)
-        return std::nullopt;
-    Value value = gen_variable(ctx, pointer);
-    if (value->is_frame_variable() && !fits_displacement(value->frame_offset()))
-        return std::nullopt;
-    load_into_register(ctx, value, Request::address());
-    Location loaded = *value;
-    loaded.symbol = pointer.symbol;
-    loaded.home_offset = pointer.offset;
-    return loaded;
+// The access of a PREIND or POSTIND, which is going to step the register.
+Value stepping_access(Context& ctx, const Node& node, Register pointer, std::optional<Home> home) {
+    ctx.emitter.clobber(pointer); // so that no other value is taken from it
+    return ctx.allocator.hold({.form = node.op == Op::PREIND ? Form::PREIND : Form::POSTIND,
+                               .reg = pointer,
+                               .offset = node.right->value,
+                               .home = home});
+}
+
+// Where no access can make the step, the pointer has been advanced beforehand.
+Value access_after_step(Context& ctx, const Node& node, Value advanced) {
+    const std::int32_t back = node.op == Op::PREIND ? 0 : target::negate(node.right->value);
+    return word_at(ctx, std::move(advanced), back);
+}
+
+Value step_register_variable(Context& ctx, const Node& node) {
+    const Register pointer = node.left->symbol->reg();
+    const std::int32_t step = node.right->value;
+    if (!fits_displacement(step) || !is_address(pointer))
+        return access_after_step(ctx, node, advance_variable(ctx, *node.left, step));
+    ctx.allocator.vacate(pointer);
+    return stepping_access(ctx, node, pointer, std::nullopt);
+}
+
+// Until the access, the address of the pointer waits as well as the pointer itself, and the other
+// operand may need a register too.
+bool can_store_back_later(const Context& ctx, const Location& home) {
+    const RegisterSet waiting = (home.registers() & regs::address) - ctx.allocator.locked();
+    return waiting.empty() || ctx.allocator.count_free_registers().address >= 2;
+}
+
+Value step_pointer_in_memory(Context& ctx, const Node& node) {
+    const std::int32_t step = node.right->value;
+    Value home = gen_value(ctx, *node.left);
+    if (!home->is_memory())
+        throw DamagedInput();
+    ctx.allocator.settle(home);
+    make_addressable(ctx, home);
+    if (!fits_displacement(step) || !can_store_back_later(ctx, *home))
+        return access_after_step(ctx, node, advance_pointer(ctx, std::move(home), step));
+
+    const Pin home_pin(home);
+    Value pointer = ctx.allocator.hold(*home);
+    load_into_register(ctx, pointer, Request::address());
+    return stepping_access(ctx, node, pointer->reg, home->as_home());
 }
 
 } // namespace
@@ -146,16 +172,9 @@ Value gen_stdot(Context& ctx, const Node& node) {
 }
 
 Value gen_modify_address(Context& ctx, const Node& node) {
-    const std::int32_t step = node.right->value;
-    const bool is_pre = node.op == Op::PREIND;
-    if (auto place = fits_displacement(step) ? modifiable_pointer(ctx, *node.left) : std::nullopt) {
-        ctx.emitter.clobber(place->reg); // so that no other value is taken from it
-        place->form = is_pre ? Form::PREIND : Form::POSTIND;
-        place->offset = step;
-        return described(ctx.allocator.hold(*place), node);
-    }
-    Value advanced = advance_pointer(ctx, *node.left, step);
-    return described(word_at(ctx, std::move(advanced), is_pre ? 0 : target::negate(step)), node);
+    return described(is_register_variable(*node.left) ? step_register_variable(ctx, node)
+                                                      : step_pointer_in_memory(ctx, node),
+                     node);
 }
 
 Value gen_address_of(Context& ctx, const Node& object, const Request& request) {

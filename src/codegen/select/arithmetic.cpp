@@ -5,24 +5,11 @@
 #include "codegen/select/forms.h"
 #include "codegen/select/multiply.h"
 #include "codegen/select/operands.h"
+#include "codegen/select/steering.h"
 #include "codegen/tree/integers.h"
 
 namespace kavrin::codegen {
 namespace {
-
-Instr op_instruction(Op op, TypeWord type) {
-    switch (op) {
-    case Op::PLUS: return Instr::ADDI;
-    case Op::MINUS: return Instr::SUBI;
-    case Op::ANDB: return Instr::AND;
-    case Op::ANDN: return Instr::ANDN;
-    case Op::ORB: return Instr::OR;
-    case Op::XORB: return Instr::XOR;
-    case Op::SLL: return Instr::LSH;
-    case Op::SRL: return type.is_unsigned() ? Instr::LSH : Instr::ASH; // the count is negative
-    default: return Instr::MPYI;
-    }
-}
 
 // (p + 3) - (p + 1) -> 2
 bool have_same_base(const Location& a, const Location& b) {
@@ -48,85 +35,53 @@ Value gen_plus_minus(Context& ctx, Op op, Value left, Value right, const Request
     return sum;
 }
 
-// Whether `condition` can steer the operation as that operand, with no 0 or 1 being made of it.
-bool can_steer(Op op, const Node& condition, bool is_right) {
-    using enum Op;
-    if (condition.is_truth_value() && (op == MULT || (is_right && is_one_of(op, DIV, MOD))))
-        return true;
-    return condition.cl() == OpClass::logical &&
-           (is_one_of(op, PLUS, MINUS, ORB, XORB, ANDB) || (is_right && is_one_of(op, ANDN, SLL)));
-}
-
-// x * (a < b) -> if (a >= b) x = 0
-void clear_unless(Context& ctx, const Node& condition, Register reg) {
-    if (condition.cl() == OpClass::logical) {
-        const Label done = ctx.flow.new_label();
-        branch_on_cond(ctx, condition, true, done);
-        ctx.emitter.load(Location::icon(0), reg);
-        ctx.flow.define_label(done);
-    } else if (const Test test = gen_cond(ctx, condition); !test.outcome) {
-        ctx.emitter.operate(conditional_load(REV_COND(test.relation)), false, Location::icon(0),
-                            reg);
-    } else if (!*test.outcome) {
-        ctx.emitter.load(Location::icon(0), reg);
-    }
-}
-
-// x + (a && b) -> if (a && b) x += 1
-void steer(Context& ctx, Op op, const Node& condition, bool is_right, Register reg) {
-    if (op == Op::MOD) {
-        gen_effect(ctx, condition);
-        ctx.emitter.load(Location::icon(0), reg);
-    } else if (is_one_of(op, Op::MULT, Op::DIV, Op::ANDB)) {
-        clear_unless(ctx, condition, reg);
-        if (op == Op::ANDB)
-            ctx.emitter.emit_reg_imm(Instr::AND, reg, 1);
-    } else {
-        const Label done = ctx.flow.new_label();
-        branch_on_cond(ctx, condition, false, done);
-        ctx.emitter.emit_reg_imm(op_instruction(op, BasicType::T_INT), reg, 1);
-        ctx.flow.define_label(done);
-        if (op == Op::MINUS && !is_right)
-            ctx.emitter.operate(Instr::NEGI, false, Location::regval(reg), reg);
-    }
-}
-
+// A condition that is generated second may steer the operation.
 std::optional<Value> gen_logical_operand(Context& ctx, const Node& node, const Request& request) {
-    if (!node.left->is_truth_value() && !node.right->is_truth_value())
+    if (!node.left->is_truth_value() && !written_right_operand(node).is_truth_value())
         return std::nullopt;
-    const bool is_right =
+    const bool left_first =
         evaluation_order(node, ctx.allocator.count_free_registers(), false) == Order::left_first;
-    const Node& condition = is_right ? *node.right : *node.left;
-    if (!can_steer(node.op, condition, is_right))
+    const Side side = left_first ? Side::right : Side::left;
+    if (!can_steer(node, side))
         return std::nullopt;
-
-    Value value = gen_value(ctx, is_right ? *node.left : *node.right, request.for_operand());
-    load_into_register(ctx, value, request.for_operand());
-    {
-        const Allocator::ConditionalCode conditional(ctx.allocator, condition.needs);
-        if (value->is_regval()) { // unless it has just been spilled
-            steer(ctx, node.op, condition, is_right, value->reg);
-            return value;
-        }
-    }
-    OperandValues operands{std::move(value), gen_value(ctx, condition)};
-    if (!is_right)
-        std::swap(operands.left, operands.right);
-    return apply_operator(ctx, node.op, arithmetic_type(node), std::move(operands), request);
+    Value value = gen_value(ctx, left_first ? *node.left : *node.right, request.for_operand());
+    return gen_steered(ctx, node, side, std::move(value), request.for_operand());
 }
 
-// The result can take over the register of an operand that is computed, so that one gets the wish.
+// The result can take over the register of an operand that is computed, so the first of those gets
+// the wish. Some instructions can only overwrite their left operand.
+bool wish_goes_left(const Context& ctx, const Node& node, const Request& request) {
+    if (is_one_of(node.op, Op::SLL, Op::SRL, Op::ANDN) || node.right->cl() == OpClass::leaf)
+        return true;
+    return node.left->cl() != OpClass::leaf &&
+           evaluation_order(node, ctx.allocator.count_free_registers(), request.wants_address()) ==
+               Order::left_first;
+}
+
 OperandValues gen_arithmetic_operands(Context& ctx, const Node& node, const Request& request) {
     if (is_runtime_operation(ctx.options, node.op, arithmetic_type(node))) {
         return gen_operands(ctx, node, Request::exactly(Register::R0),
                             Request::exactly(Register::R1));
     }
-    if (node.left->cl() != OpClass::leaf || is_one_of(node.op, Op::SLL, Op::SRL, Op::ANDN))
-        return gen_operands(ctx, node, request, {});
-    return gen_operands(ctx, node, {}, request);
+    return wish_goes_left(ctx, node, request) ? gen_operands(ctx, node, request, {})
+                                              : gen_operands(ctx, node, {}, request);
 }
 
 } // namespace
+
+Instr op_instruction(Op op, TypeWord type) {
+    switch (op) {
+    case Op::PLUS: return Instr::ADDI;
+    case Op::MINUS: return Instr::SUBI;
+    case Op::ANDB: return Instr::AND;
+    case Op::ANDN: return Instr::ANDN;
+    case Op::ORB: return Instr::OR;
+    case Op::XORB: return Instr::XOR;
+    case Op::SLL: return Instr::LSH;
+    case Op::SRL: return type.is_unsigned() ? Instr::LSH : Instr::ASH; // the count is negative
+    default: return Instr::MPYI;
+    }
+}
 
 bool is_runtime_operation(const Options& options, Op op, TypeWord type) {
     return op == Op::DIV || op == Op::MOD ||
@@ -165,9 +120,12 @@ Value add_constant(Context& ctx, Value value, std::int32_t addend, const Request
     if (!value->is_icon() && value->form != Form::VARADDR && !value->is_regval()) {
         prepare_operand(ctx, value, request);
         // An address is better off with the constant as the displacement of its access.
+        const std::int32_t magnitude = addend < 0 ? target::negate(addend) : addend;
         if (!value->is_regval() && !request.wants_address() &&
-            three_operand_form_allowed(ctx.options, *value, Location::icon(addend)))
-            return op_with_immediate(ctx, Instr::ADDI, std::move(value), addend, request);
+            three_operand_form_allowed(ctx.options, *value, Location::icon(magnitude))) {
+            return op_with_immediate(ctx, addend < 0 ? Instr::SUBI : Instr::ADDI, std::move(value),
+                                     magnitude, request);
+        }
         ensure_register(ctx, value, request);
     }
     value->offset = target::add(value->offset, addend);

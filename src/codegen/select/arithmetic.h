@@ -14,6 +14,7 @@ Value apply_operator(Context& ctx, Op op, TypeWord type, OperandValues operands,
 // Costs no instruction if the value is in a register or is an address.
 Value add_constant(Context& ctx, Value value, std::int32_t addend, const Request& request);
 
+Instr op_instruction(Op op, TypeWord type);
 // Whether the operation goes to a support routine when its operands are not constants.
 bool is_runtime_operation(const Options& options, Op op, TypeWord type);
 

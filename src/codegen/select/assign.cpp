@@ -6,6 +6,7 @@
 #include "codegen/select/convert.h"
 #include "codegen/select/forms.h"
 #include "codegen/select/operands.h"
+#include "codegen/select/steering.h"
 #include "common/host/byte_order.h"
 
 namespace kavrin::codegen {
@@ -57,7 +58,7 @@ Value read_before_store(Context& ctx, Value& place) {
     if (!place->modifies())
         return ctx.allocator.hold(plain);
     plain.form = Form::REGIND;
-    plain.symbol = nullptr;
+    plain.home.reset();
     if (place->form == Form::PREIND)
         return std::exchange(place, ctx.allocator.hold(plain));
     plain.offset = 0;
@@ -75,13 +76,15 @@ Value compute_update(Context& ctx, const Node& node, Value old, Value operand,
                      const Request& request) {
     const TypeWord type = arithmetic_type(node);
     const TypeWord target_type = node.left->ty;
-    if (type.is_floating() == target_type.is_floating()) {
-        return apply_operator(ctx, operator_of(node), type, {std::move(old), std::move(operand)},
-                              request);
-    }
+    const Op op = operator_of(node);
+    // The sum is stored at once, so a constant would gain nothing by waiting as a displacement.
+    if (is_one_of(op, Op::PLUS, Op::MINUS) && old->is_memory() && operand->is_icon())
+        return gen_binary(ctx, op_instruction(op, type), std::move(old), std::move(operand),
+                          request);
+    if (type.is_floating() == target_type.is_floating())
+        return apply_operator(ctx, op, type, {std::move(old), std::move(operand)}, request);
     old = convert(ctx, std::move(old), target_type, type);
-    Value updated =
-        apply_operator(ctx, operator_of(node), type, {std::move(old), std::move(operand)}, {});
+    Value updated = apply_operator(ctx, op, type, {std::move(old), std::move(operand)}, {});
     return convert(ctx, std::move(updated), type, target_type, request);
 }
 
@@ -100,16 +103,35 @@ Value incdec_in_memory(Context& ctx, const Node& node, const Request& request) {
     // Unless one instruction can make the new value beside the old, the old is "new minus step".
     const bool keeps_old = old->is_regval() && three_operand_form_allowed(ctx.options, *old, *step);
     if (is_whole_integer && !keeps_old) {
-        const std::int32_t addend =
-            node.op == Op::PLUSPLUS ? step->offset : target::negate(step->offset);
-        Value updated = add_constant(ctx, std::move(old), addend, request);
+        const std::int32_t way_back =
+            node.op == Op::PLUSPLUS ? target::negate(step->offset) : step->offset;
+        Value updated = compute_update(ctx, node, std::move(old), std::move(step), request);
         updated = emit_store(ctx, std::move(place), std::move(updated), request, Result::used);
-        return add_constant(ctx, std::move(updated), target::negate(addend), request);
+        return add_constant(ctx, std::move(updated), way_back, request);
     }
     ensure_register(ctx, old, request.for_operand());
     Value updated = compute_update(ctx, node, ctx.allocator.hold(*old), std::move(step), {});
     emit_store(ctx, std::move(place), std::move(updated), {}, Result::unused);
     return old;
+}
+
+// x *= a < b -> if (a >= b) x = 0. A call in the condition must come before x is read.
+bool is_steered_update(const Node& node) {
+    return is_compound_assignment(node.op) && !node.left->ty.is_floating() &&
+           !node.right->needs.has_call && can_steer(node, Side::right);
+}
+
+Value gen_steered_update(Context& ctx, const Node& node, const Request& request, Result result) {
+    const Node& target = *node.left;
+    if (is_register_variable(target)) {
+        Value updated =
+            gen_steered(ctx, node, Side::right, ctx.variables.read(target), into(target));
+        return assign_variable(ctx, target, std::move(updated));
+    }
+    Value place = gen_value(ctx, target);
+    Value updated =
+        gen_steered(ctx, node, Side::right, read_before_store(ctx, place), request.for_operand());
+    return emit_store(ctx, std::move(place), std::move(updated), request, result);
 }
 
 bool is_same_slot(const Location& a, const Location& b) {
@@ -142,6 +164,8 @@ Value gen_assign(Context& ctx, const Node& node, const Request& request, Result 
 }
 
 Value gen_compound_assign(Context& ctx, const Node& node, const Request& request, Result result) {
+    if (is_steered_update(node))
+        return gen_steered_update(ctx, node, request, result);
     const Node& target = *node.left;
     if (is_register_variable(target)) {
         Value operand = gen_operand(ctx, node, *node.right, operand_request(ctx, node));
@@ -166,12 +190,13 @@ Value gen_incdec(Context& ctx, const Node& node, const Request& request, Result 
     return old;
 }
 
-Value advance_pointer(Context& ctx, const Node& pointer, std::int32_t step) {
+Value advance_variable(Context& ctx, const Node& pointer, std::int32_t step) {
+    Value advanced = add_constant(ctx, ctx.variables.read(pointer), step, Request::address());
+    return assign_variable(ctx, pointer, std::move(advanced));
+}
+
+Value advance_pointer(Context& ctx, Value place, std::int32_t step) {
     const Request request = Request::address();
-    if (is_register_variable(pointer))
-        return assign_variable(ctx, pointer,
-                               add_constant(ctx, ctx.variables.read(pointer), step, request));
-    Value place = gen_value(ctx, pointer);
     Value advanced = add_constant(ctx, read_before_store(ctx, place), step, request);
     return emit_store(ctx, std::move(place), std::move(advanced), request, Result::used);
 }

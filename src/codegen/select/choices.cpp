@@ -68,11 +68,11 @@ Value gen_conditional_loads(Context& ctx, const Node& node, const Request& reque
 void gen_two_paths(Context& ctx, const Node& node, auto first, auto second) {
     const Allocator::ConditionalCode conditional(ctx.allocator, node.needs);
     const Label second_arm = ctx.flow.new_label();
-    const Label done = ctx.flow.new_label();
     branch_on_cond(ctx, *node.left, false, second_arm);
     const Node& arms = *node.right;
     const auto second_reads = ctx.variables.set_aside_reads(*arms.left, *arms.right);
     first(*arms.left);
+    const Label done = ctx.flow.new_label();
     ctx.flow.branch(done);
     ctx.flow.define_label(second_arm);
     ctx.variables.resume_reads(second_reads);

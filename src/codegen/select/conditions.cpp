@@ -64,18 +64,24 @@ Test compare_values(Context& ctx, Op relation, Value left, Value right) {
     return {gen_compare(ctx, Instr::CMPI, relation, std::move(left), std::move(right))};
 }
 
+Test gen_bit_test(Context& ctx, const Node& node) {
+    auto [left, right] = gen_operands(ctx, node);
+    return {gen_compare(ctx, Instr::TSTB, Op::NEQ, std::move(left), std::move(right))};
+}
+
 Test gen_relation(Context& ctx, const Node& node) {
     if (is_equality(node.op) && node.right->is_icon(0)) {
         const Test test = gen_cond(ctx, *node.left);
         return node.op == Op::EQ ? negated(test) : test;
     }
+    // TSTB gives the sign as well, but no carry.
+    if (node.left->op == Op::ANDB && node.right->is_icon(0) &&
+        is_one_of(node.op, Op::LE, Op::LT, Op::GE, Op::GT)) {
+        gen_bit_test(ctx, *node.left);
+        return {node.op};
+    }
     auto [left, right] = gen_operands(ctx, node);
     return compare_values(ctx, node.op, std::move(left), std::move(right));
-}
-
-Test gen_bit_test(Context& ctx, const Node& node) {
-    auto [left, right] = gen_operands(ctx, node);
-    return {gen_compare(ctx, Instr::TSTB, Op::NEQ, std::move(left), std::move(right))};
 }
 
 // The truth of the left operand that makes the right one needless.
@@ -95,11 +101,11 @@ void branch_on_logical(Context& ctx, const Node& node, bool when, Label label) {
 
 void branch_on_choice(Context& ctx, const Node& node, bool when, Label label) {
     const Allocator::ConditionalCode conditional(ctx.allocator, node.needs);
-    const Label second_arm = ctx.flow.new_label();
     const Label done = ctx.flow.new_label();
+    const Label second_arm = ctx.flow.new_label();
     branch_on_cond(ctx, *node.left, false, second_arm);
-    branch_on_cond(ctx, *node.right->left, when, label);
-    ctx.flow.branch(done);
+    branch_on_cond(ctx, *node.right->left, true, when ? label : done);
+    ctx.flow.branch(when ? done : label);
     ctx.flow.define_label(second_arm);
     branch_on_cond(ctx, *node.right->right, when, label);
     ctx.flow.define_label(done);
@@ -109,8 +115,8 @@ Value logical_value(Context& ctx, const Node& node, std::int32_t true_value,
                     const Request& request) {
     const Allocator::ConditionalCode conditional(ctx.allocator, node.needs);
     const Label holds = ctx.flow.new_label();
-    const Label done = ctx.flow.new_label();
     branch_on_cond(ctx, node, true, holds);
+    const Label done = ctx.flow.new_label();
     Value result = ctx.allocator.allocate(request, false);
     ctx.emitter.load(Location::icon(0), result->reg);
     ctx.flow.branch(done);

@@ -15,9 +15,12 @@ struct Test {
     std::optional<bool> outcome;
 };
 
+// The conditional loads are numbered in the order of the relations.
 constexpr Instr conditional_load(Op relation) {
-    return relation_row(relation).conditional_load;
+    return static_cast<Instr>(static_cast<int>(Instr::LDIZ) + static_cast<int>(relation) -
+                              static_cast<int>(Op::EQ));
 }
+static_assert(conditional_load(Op::UGT) == Instr::LDIHI);
 
 Test gen_cond(Context& ctx, const Node& node);
 

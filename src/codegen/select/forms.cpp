@@ -127,14 +127,15 @@ Value gen_binary(Context& ctx, Instr instr, Value left, Value right, const Reque
 
 Value op_with_immediate(Context& ctx, Instr instr, Value value, std::int32_t immediate,
                         const Request& request) {
-    Value operand = constant(immediate);
     prepare_operand(ctx, value, request);
+    Value operand = constant(immediate);
+    find_in_registers(ctx, operand, {});
     if (three_operand_form_allowed(ctx.options, *value, *operand))
         return gen_three_operand(ctx, instr, value, operand, request);
-    if (ctx.allocator.count_free_registers().extended >= 2)
-        return gen_binary(ctx, instr, std::move(value), std::move(operand), request);
+    operand = Value(); // the value may need the register that it was found in
     load_into_register(ctx, value, request);
-    return gen_two_operand(ctx, instr, value, operand);
+    ctx.emitter.emit_reg_imm(instr, value->reg, immediate);
+    return value;
 }
 
 Value gen_unary(Context& ctx, Instr instr, Value operand, const Request& request) {

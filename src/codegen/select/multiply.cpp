@@ -27,7 +27,7 @@ Value multiply_by_two_shifts(Context& ctx, Value x, std::uint32_t factor, const 
     const bool subtracts = std::has_single_bit(factor + 1);
     const int high = std::bit_width(factor) - (subtracts ? 0 : 1);
     ensure_register(ctx, x);
-    Value high_part = shifted(ctx, ctx.allocator.hold(*x), high);
+    Value high_part = gen_binary(ctx, Instr::LSH, ctx.allocator.hold(*x), constant(high));
     Value low_part = shifted(ctx, std::move(x), std::countr_zero(factor));
     return gen_binary(ctx, subtracts ? Instr::SUBI : Instr::ADDI, std::move(high_part),
                       std::move(low_part), request);

@@ -20,7 +20,7 @@ void take_from_register(Context& ctx, Value& value, const Location& found) {
 
 // The address of one local is the address of another plus a constant.
 bool find_nearby_frame_address(Context& ctx, Value& value, RegisterSet candidates) {
-    for (const Register reg : candidates& ctx.allocator.free_registers()) {
+    for (const Register reg : ctx.allocator.free_registers() & candidates) {
         const Content* known = ctx.contents.find(reg, Form::VARADDR);
         if (known && known->symbol->is_in_frame()) {
             const std::int32_t base = target::add(known->symbol->value, known->offset);

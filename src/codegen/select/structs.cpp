@@ -68,6 +68,7 @@ public:
             word.form = step_form_;
             word.offset = 1;
         } else {
+            word.is_element = true;
             place_->offset = target::add(place_->offset, 1);
         }
         return word;

@@ -1,6 +1,7 @@
 #include "codegen/select/switch.h"
 
-#include "codegen/select/arithmetic.h"
+#include "codegen/select/expression.h"
+#include "codegen/select/forms.h"
 #include "codegen/select/operands.h"
 
 #include <algorithm>
@@ -44,12 +45,9 @@ void branch_to_default(Context& ctx, const Cases& cases) {
         ctx.flow.branch(cases.default_label);
 }
 
-void switch_on_constant(Context& ctx, const Cases& cases, std::int32_t value) {
+void switch_on_constant(Context& ctx, const Cases& cases, std::int32_t value, Label otherwise) {
     const auto match = std::ranges::find(cases.items, value, &Node::value);
-    if (match == cases.items.end())
-        branch_to_default(ctx, cases);
-    else
-        ctx.flow.branch((*match)->label);
+    ctx.flow.branch(match == cases.items.end() ? otherwise : (*match)->label);
 }
 
 // Values beyond the immediate field are reached by subtracting the steps between them, which are
@@ -96,19 +94,25 @@ void switch_table_entries(Context& ctx, const Cases& cases, Label table, Label o
     ctx.lines.directive("\t.text\n");
 }
 
-void switch_jump_table(Context& ctx, const Cases& cases, Value selector) {
-    const Label otherwise = cases.default_label ? cases.default_label : ctx.flow.new_label();
-    const Label table = ctx.flow.new_label();
-    const auto range = static_cast<std::int32_t>(cases.range());
-
-    Value index =
-        add_constant(ctx, std::move(selector), target::negate(cases.min()), Request::index());
+Value table_index(Context& ctx, const Cases& cases, Value selector) {
+    Value index = cases.min() == 0 ? std::move(selector)
+                                   : op_with_immediate(ctx, Instr::SUBI, std::move(selector),
+                                                       cases.min(), Request::index());
     load_into_register(ctx, index, Request::index());
     if (!is_index(index->reg))
         load_exactly(ctx, index, Request::exactly(Register::IR0));
-    const Pin index_pin(index);
+    return index;
+}
+
+void switch_jump_table(Context& ctx, const Cases& cases, Value selector, Label otherwise) {
+    const Label table = ctx.flow.new_label();
+    const auto range = static_cast<std::int32_t>(cases.range());
+
+    prepare_operand(ctx, selector, Request::index());
     Value target(Location::constval(ctx.pools.address_index(ctx.labels.label_text(table))));
     load_into_register(ctx, target, Request::address());
+    const Pin target_pin(target);
+    const Value index = table_index(ctx, cases, std::move(selector));
 
     // As an unsigned number, an index below the range is above it too.
     ctx.emitter.compare(Instr::CMPI, false, *index, Location::icon(range));
@@ -119,8 +123,6 @@ void switch_jump_table(Context& ctx, const Cases& cases, Value selector) {
     ctx.lines.jump_through(target->reg);
 
     switch_table_entries(ctx, cases, table, otherwise);
-    if (!cases.default_label)
-        ctx.flow.define_label(otherwise);
 }
 
 } // namespace
@@ -131,14 +133,17 @@ void gen_switch(Context& ctx, const Node& node) {
         gen_effect(ctx, *node.left);
         return branch_to_default(ctx, cases);
     }
+    const Label otherwise = cases.default_label ? cases.default_label : ctx.flow.new_label();
     const bool uses_table = cases.are_dense();
     Value selector = gen_value(ctx, *node.left, uses_table ? Request::index() : Request());
     if (selector->is_icon())
-        switch_on_constant(ctx, cases, selector->offset);
+        switch_on_constant(ctx, cases, selector->offset, otherwise);
     else if (uses_table)
-        switch_jump_table(ctx, cases, std::move(selector));
+        switch_jump_table(ctx, cases, std::move(selector), otherwise);
     else
-        switch_compares(ctx, cases, std::move(selector));
+        return switch_compares(ctx, cases, std::move(selector));
+    if (!cases.default_label)
+        ctx.flow.define_label(otherwise);
 }
 
 } // namespace kavrin::codegen

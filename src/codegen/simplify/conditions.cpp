@@ -25,10 +25,6 @@ bool is_simple_value(const Node& node) {
     }
 }
 
-bool is_register_variable(const Node& node) {
-    return node.op == VARDATA && node.symbol->is_in_register();
-}
-
 // r, *r or r->m, for a register variable r.
 bool is_at_register(const Node& node) {
     return may_read_needlessly(node) &&

@@ -2,8 +2,8 @@
 // when the statement is done; rewrites simply let go of the nodes they no longer need.
 #pragma once
 
-#include "codegen/emit/label.h"
 #include "codegen/input/symbol.h"
+#include "codegen/label.h"
 #include "codegen/register_set.h"
 #include "codegen/tree/operators.h"
 #include "common/host/arena.h"
@@ -79,6 +79,10 @@ struct Node {
         return names_member && sz > 0 && sz < word_bits;
     }
 };
+
+inline bool is_register_variable(const Node& node) {
+    return node.op == Op::VARDATA && node.symbol->is_in_register();
+}
 
 class NodePool {
 public:

@@ -151,7 +151,7 @@ std::optional<Order> condition_last(const Node& node, FreeRegisters free) {
     if ((fits(*node.left, OpClass::logical) && !divides && op != Op::SLL && op != Op::SRL) ||
         (fits(*node.left, OpClass::relational) && op == Op::MULT))
         return Order::right_first;
-    if ((fits(*node.right, OpClass::logical) && op != Op::ASG) ||
+    if ((fits(written_right_operand(node), OpClass::logical) && op != Op::ASG) ||
         (fits(*node.right, OpClass::relational) && (divides || op == Op::MULT)))
         return Order::left_first;
     return std::nullopt;

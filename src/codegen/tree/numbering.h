@@ -24,8 +24,10 @@ inline bool is_indirect(const Node& node) {
     return is_one_of(node.op, Op::UMULT, Op::STREF, Op::PREIND, Op::POSTIND);
 }
 
-inline bool is_register_variable(const Node& node) {
-    return node.op == Op::VARDATA && node.symbol->is_in_register();
+// The right operand, without the negation that the count of a right shift has been given.
+inline const Node& written_right_operand(const Node& node) {
+    const bool is_negated = plain_operator(node.op) == Op::SRL && node.right->op == Op::UMINUS;
+    return is_negated ? *node.right->left : *node.right;
 }
 
 // `operation_type`, except that the unsigned bit field of a compound assignment is promoted to int.

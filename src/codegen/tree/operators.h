@@ -1,7 +1,6 @@
 // The operators of the intermediate file, and those that kvgen's own rewrites add.
 #pragma once
 
-#include "codegen/emit/instructions.h"
 #include "common/ifile/operators.h"
 
 #include <array>
@@ -112,20 +111,19 @@ struct RelationRow {
     Op complement;
     Op mirrored; // says the same of exchanged operands
     std::string_view condition;
-    Instr conditional_load;
 };
 
 inline constexpr auto relation_table = std::to_array<RelationRow>({
-    {Op::NEQ, Op::EQ, "Z", Instr::LDIZ},    // EQ
-    {Op::EQ, Op::NEQ, "NZ", Instr::LDINZ},  // NEQ
-    {Op::GT, Op::GE, "LE", Instr::LDILE},   // LE
-    {Op::GE, Op::GT, "LT", Instr::LDILT},   // LT
-    {Op::LT, Op::LE, "GE", Instr::LDIGE},   // GE
-    {Op::LE, Op::LT, "GT", Instr::LDIGT},   // GT
-    {Op::UGT, Op::UGE, "LS", Instr::LDILS}, // ULE
-    {Op::UGE, Op::UGT, "LO", Instr::LDILO}, // ULT
-    {Op::ULT, Op::ULE, "HS", Instr::LDIHS}, // UGE
-    {Op::ULE, Op::ULT, "HI", Instr::LDIHI}, // UGT
+    {Op::NEQ, Op::EQ, "Z"},   // EQ
+    {Op::EQ, Op::NEQ, "NZ"},  // NEQ
+    {Op::GT, Op::GE, "LE"},   // LE
+    {Op::GE, Op::GT, "LT"},   // LT
+    {Op::LT, Op::LE, "GE"},   // GE
+    {Op::LE, Op::LT, "GT"},   // GT
+    {Op::UGT, Op::UGE, "LS"}, // ULE
+    {Op::UGE, Op::UGT, "LO"}, // ULT
+    {Op::ULT, Op::ULE, "HS"}, // UGE
+    {Op::ULE, Op::ULT, "HI"}, // UGT
 });
 
 constexpr bool is_relation(Op op) {
