@@ -37,7 +37,11 @@ Value multiply_by_two_shifts(Context& ctx, Value x, std::uint32_t factor, const 
 Value udiv_const_mpyuhi(Context& ctx, Value x, std::uint32_t divisor, const Request& request) {
     const std::uint32_t reciprocal = std::numeric_limits<std::uint32_t>::max() / divisor + 1;
     ensure_register(ctx, x);
-    Value quotient = op_with_immediate(ctx, Instr::MPYUHI, ctx.allocator.hold(*x),
+    const bool is_in_the_way = request.exact == x->reg && ctx.allocator.is_last_use(x, x->reg);
+    Value factor = ctx.allocator.hold(*x);
+    if (is_in_the_way)
+        load_into_register(ctx, x);
+    Value quotient = op_with_immediate(ctx, Instr::MPYUHI, std::move(factor),
                                        target::wrap(reciprocal), request.for_operand());
     Value product =
         op_with_immediate(ctx, Instr::MPYI, ctx.allocator.hold(*quotient), target::wrap(divisor));
