@@ -63,7 +63,6 @@ class Thing:
     def __init__(self, rng, name):
         storage = rng.choice(["", "", "static "])
         plain = rng.choice([storage, storage, "register ", "volatile "])
-        step = rng.choice([f"{name}++", f"++{name}", f"{name}--", f"--{name}", f"({name} += 2)", f"({name} -= 1)"])
         value = rng.randint(-9, 9)
         self.three = self.reset = None
         self.ints, self.unsigneds, self.floats, self.moving = [], [], [], []
@@ -78,9 +77,16 @@ class Thing:
         elif kind in ("pointer", "floats", "structures"):
             element = {"pointer": "int", "floats": "float", "structures": "struct three"}[kind]
             ones = ", ".join(f"{{{i}, {i}, 2}}" if kind == "structures" else str(i - value) for i in range(8))
-            self.declaration = (f"{storage}{element} {name}_[8] = {{{ones}}}; "
-                                f"{rng.choice(['', 'register '])}{element} *{name} = {name}_ + 4;")
-            self.reset = f"mix({name} - {name}_); {name} = {name}_ + {rng.choice([2, 3, 4])};"
+            array, register = f"{name}_", rng.choice(["", "register "])
+            self.declaration = f"{storage}{element} {array}[8] = {{{ones}}}; "
+            if rng.random() < 0.6:
+                self.declaration += f"{register}{element} *{name} = {array} + 4;"
+            else:  # the pointer is itself reached through a pointer or an index
+                self.declaration += (f"{element} *{name}p = {array} + 4; int {name}i = 1; "
+                                     f"{register}{element} **{name} = &{name}p;")
+                name = rng.choice([f"(*{name})", f"{name}[{name}i - 1]"])
+            step = rng.choice([f"{name}++", f"++{name}", f"{name}--", f"--{name}", f"({name} += 2)", f"({name} -= 1)"])
+            self.reset = f"mix({name} - {array}); {name} = {array} + {rng.choice([2, 3, 4])};"
             places = [f"*{name}", f"{name}[1]", f"{name}[-2]", f"{name}[(@) & 3]", f"*{step}", f"*{step}", f"({step})[0]"]
             self.moving = places[4:]
             if kind == "structures":
@@ -143,6 +149,7 @@ class Function:
                 lambda: f"{place} {self.pick('+', '-', '&', '|', '^')}= {small()}",
                 lambda: f"{place} {self.pick('/', '%')}= {self.pick(2, 8, -3, lambda: f'({a()} | 1)')}",
                 lambda: f"{place} >>= {self.pick(1, lambda: f'{a()} & 3', lambda: f'{self.unsigned(depth - 1)} & 3')}",
+                lambda: f"{place} {self.pick('+', '-', '*', '&', '^', '>>')}= {self.condition(depth - 1)}",
                 f"{place} *= {self.pick(-1, 0, 1)}")
         if chance > 1 - self.calls:
             real, three = lambda: self.floating(depth - 1), lambda: self.three(depth - 1)
