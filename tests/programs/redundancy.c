@@ -191,8 +191,22 @@ static int far_offsets(int *p)
     return p[100] + p[300] * 10 + p[400] * 100;
 }
 
+static float total = 0;
+static void add_both(float x, float y) { total += x + y; }
+
+/* The second argument reads the constant's temporary before the first is evaluated. */
+static int constant_in_two_arguments(float *scales, int n)
+{
+    do {
+        add_both(scales[0] *= 2.5f, 2.5f);
+        scales[1] *= 2.5f;
+    } while (total < 100 && --n);
+    return total == 31.875;
+}
+
 int main(void)
 {
+    static float ones[2] = {1, 1};
     static union either e;
     static int many[401];
     RUN(stores_to_named_objects(1, a, &wide));
@@ -207,5 +221,6 @@ int main(void)
     CHECK(strings(1) == -3);
     CHECK(inserted(0, 13, 2) == 8 + 15 && inserted(1, 13, 2) == 15);
     CHECK(far_offsets(many) == 421 && many[300] == 2 && many[400] == 4);
+    CHECK(constant_in_two_arguments(ones, 3));
     return 0;
 }

@@ -13,7 +13,7 @@ CseTemps gcse(Function& fn, const Dataflow& flow) {
     delete_redundant(fn, flow, placement, temps);
     if (!temps.triples().empty()) {
         insert_computations(fn, flow, placement, temps);
-        update_temps(fn, flow, temps);
+        update_temps(fn, flow, placement, temps);
     }
     return temps;
 }

@@ -42,8 +42,9 @@ LinearTrees copy_linear_trees(Function& fn, const Dataflow& flow, const CseTemps
 class BlockUpdate {
 public:
     BlockUpdate(Function& fn, CseTemps& temps, const LinearTrees& linear, Block& block,
-                const BlockSets& sets)
-        : fn_(fn), temps_(temps), linear_(linear), block_(block), sets_(sets) {}
+                const BlockSets& sets, const BitSet& deletions)
+        : fn_(fn), temps_(temps), linear_(linear), block_(block), sets_(sets),
+          deletions_(deletions) {}
 
     void run() {
         for (stmt_ = block_.stmts.end(); stmt_ != block_.stmts.begin();) {
@@ -63,6 +64,10 @@ private:
         wrap_operands(node);
         if (is_store(node->op))
             return wrap_store(node);
+        // A constant that was left as an immediate is in its temporary already. Setting that again
+        // would make it look dead on entry, though another operand may read it first.
+        if (node->is(FCON) && deletions_.contains(node->triple))
+            return node;
         if (temps_.has_temp(node) && sets_.avloc.contains(node->triple))
             return traced(fn_.trees.new_assign(temps_.temp_name(node), node));
         return node;
@@ -123,15 +128,17 @@ private:
     const LinearTrees& linear_;
     Block& block_;
     const BlockSets& sets_;
+    const BitSet& deletions_;
     StmtList::iterator stmt_;
 };
 
 } // namespace
 
-void update_temps(Function& fn, const Dataflow& flow, CseTemps& temps) {
+void update_temps(Function& fn, const Dataflow& flow, const Placement& placement, CseTemps& temps) {
     const LinearTrees linear = copy_linear_trees(fn, flow, temps);
     for (Block* block : fn.cfg)
-        BlockUpdate(fn, temps, linear, *block, flow.blocks[block]).run();
+        BlockUpdate(fn, temps, linear, *block, flow.blocks[block], placement[block].deletions)
+            .run();
 }
 
 } // namespace kavrin::opt

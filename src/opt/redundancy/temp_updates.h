@@ -6,11 +6,11 @@
 #pragma once
 
 #include "opt/redundancy/cse_temps.h"
-#include "opt/redundancy/dataflow.h"
+#include "opt/redundancy/placement.h"
 
 namespace kavrin::opt {
 
 // Rewrites in place, and so spoils the trees of the triples.
-void update_temps(Function& fn, const Dataflow& flow, CseTemps& temps);
+void update_temps(Function& fn, const Dataflow& flow, const Placement& placement, CseTemps& temps);
 
 } // namespace kavrin::opt
