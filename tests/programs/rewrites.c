@@ -77,6 +77,7 @@ static int offsets(int high, int low, unsigned top)
     CHECK(low + 1 < high + 0 && low + 2 < high - 1 && high - 2 > low + 3);
     CHECK(high - 1 < 2147483647 && low + 1 > INT_MIN);
     CHECK(!(low - INT_MIN < -5) && low < low - INT_MIN);
+    CHECK((low + 32) - INT_MIN >= 0);
     CHECK(!(5 < top + 1) && top + 2 == 1 && top + 1 < top);
     CHECK(high - (low / 1073741824 + 3) > -3 && (low + 5) + low / 1073741824 < 7);
     CHECK((high / 2 + 1 - 3) * 2 > 9 && (high + -2147483647) + -2147483647 < -9);

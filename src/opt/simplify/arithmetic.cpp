@@ -257,6 +257,7 @@ Node* add_negated_constant(Function& fn, Node* node) {
     const Node* c = node->right;
     if (!c->is(ICON))
         return nullptr;
+    node->may_wrap |= c->value != 0 && target::negate(c->value) == c->value;
     return rewrite(fn, node, PLUS, node->left,
                    fn.trees.new_icon(target::negate(c->value), c->type));
 }
