@@ -53,11 +53,12 @@ private:
 int build_and_run(std::string_view line, Console& console) {
     const std::string source_dir = SOURCE_DIR;
     Words words{"kvcc", "-qq"};
-    for (const std::string_view word : split(line, " "))
-        words.emplace_back(word);
     for (const char* file : {"/examples/fir/boot.asm", "/tests/sim/support.asm"})
         words.push_back(source_dir + file);
+    for (const std::string_view word : split(line, " "))
+        words.emplace_back(word);
     words.insert(words.end(), {"-z", source_dir + "/tests/sim/bench.cmd", "-o", "program.out"});
+
     InProcessRunner runner(console);
     if (!shell::cc::build(shell::cc::parse_options(words, console), runner, console))
         return not_built;

@@ -1,12 +1,11 @@
 #include "codegen/regs/variables.h"
 
+#include "common/ifile/records.h"
+
 #include "common/host/byte_order.h"
 
 namespace kavrin::codegen {
 namespace {
-
-// The optimizer gives a variable this much plus the number of its register as its value.
-constexpr std::int32_t chosen_register_base = 1000;
 
 RegisterSet variable_registers(TypeWord type) {
     if (type.is_pointer())
@@ -20,7 +19,7 @@ Register optimizer_choice(const Symbol& symbol, const Options& options) {
     const RegisterSet possible =
         regs::usable(options) & (symbol.stype.is_floating() ? regs::extended : regs::general);
     for (const Register reg : possible) {
-        if (symbol.value == chosen_register_base + number_of(reg))
+        if (symbol.value == ifile::register_value_base + number_of(reg))
             return reg;
     }
     throw DamagedInput();

@@ -76,6 +76,10 @@ struct ScopeRecord {
 
 enum class SymbolFlag : std::uint8_t { is_inline = 4, is_static_inline = 8 };
 
+// The value of a C_REG symbol is this plus the number of the register that the optimizer chose, or
+// 0, which leaves the choice to the code generator.
+constexpr std::int32_t register_value_base = 1000;
+
 struct SymbolRecord {
     std::string_view name;
     std::uint32_t size = 0; // in bits

@@ -9,12 +9,9 @@
 namespace kavrin::opt {
 namespace {
 
-// A register variable's value in the file; 0 leaves the choice to the code generator.
-constexpr int register_value_base = 1000;
-
 std::int32_t written_value(const Symbol& symbol) {
     if (symbol.in_register())
-        return register_value_base + number_of(*symbol.reg);
+        return ifile::register_value_base + number_of(*symbol.reg);
     return is_member(symbol.sclass) ? symbol.value : 0;
 }
 
