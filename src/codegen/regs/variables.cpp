@@ -1,8 +1,7 @@
 #include "codegen/regs/variables.h"
 
-#include "common/ifile/records.h"
-
 #include "common/host/byte_order.h"
+#include "common/ifile/records.h"
 
 namespace kavrin::codegen {
 namespace {
