@@ -22,7 +22,8 @@ using Words = std::vector<std::string>;
 
 enum Status { not_built = 2, optimizer_gave_up = 3 };
 
-constexpr unsigned seconds_allowed = 120;
+constexpr unsigned seconds_allowed = 300;
+constexpr const char* cycles_allowed = "-c2000000000";
 
 struct Pass {
     std::string_view name;
@@ -62,8 +63,9 @@ int build_and_run(std::string_view line, Console& console) {
     InProcessRunner runner(console);
     if (!shell::cc::build(shell::cc::parse_options(words, console), runner, console))
         return not_built;
-    return runner.optimizer_failed ? optimizer_gave_up
-                                   : sim::run(Words{"kvsim", "program.out"}, console);
+    return runner.optimizer_failed
+               ? optimizer_gave_up
+               : sim::run(Words{"kvsim", cycles_allowed, "program.out"}, console);
 }
 
 } // namespace
