@@ -16,6 +16,11 @@ inline std::optional<std::string_view> operand_of(std::string_view name, std::st
     return words.empty() ? "" : words.front();
 }
 
+inline bool surely_ends_loop(std::string_view line) {
+    const std::vector<std::string_view> words = split(line, " \t");
+    return !words.empty() && words.front() == ".endloop" && is_space(line.front());
+}
+
 inline bool has_huge_loop_or_space(std::string_view source) {
     constexpr std::size_t most_space_digits = 5;
     constexpr std::size_t most_loop_digits = 4;
@@ -33,7 +38,7 @@ inline bool has_huge_loop_or_space(std::string_view source) {
             repetitions.push_back(repetitions.back() * (number > 0 ? number : default_repetitions));
             if (count->size() > most_loop_digits || repetitions.back() > most_repetitions)
                 return true;
-        } else if (operand_of(".endloop", line) && repetitions.size() > 1) {
+        } else if (surely_ends_loop(line) && repetitions.size() > 1) {
             repetitions.pop_back();
         }
     }
