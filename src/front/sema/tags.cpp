@@ -107,6 +107,9 @@ void Tags::declare_member(const Node* width) {
         diagnostics.report(msg::incomplete_type, name->text);
     if (member.type.is_function())
         diagnostics.report(msg::illegal_member_type, name->text);
+    // Once its tag is complete, such a member could contain the very structure that it is in.
+    if (member.type.size() == 0 && member.type.word.has_tag())
+        member.type = T_INT;
     if (declarator.has_identifier_list)
         diagnostics.report(msg::parameter_types_missing, name->text);
     if (width)
