@@ -151,10 +151,24 @@ static int short_loops(int x)
     return 0;
 }
 
+/* Each would take one iteration more than 2^31, if it did not stop early. */
+static int just_too_wide(int lowest, int highest)
+{
+    int i, up = 0, down = 0;
+    for (i = lowest; i <= 0; i++)
+        if (++up > 5)
+            break;
+    for (i = highest; i >= -1; i--)
+        if (++down > 5)
+            break;
+    return up + down;
+}
+
 int main(void)
 {
     RUN(counts(0, 10));
     RUN(wide_ranges(1000000000, -1));
+    CHECK(just_too_wide(INT_MIN, INT_MAX) == 12);
     RUN(other_changes(0, 10));
     CHECK(steps_seen(3) == 6);
     CHECK(reduced(9) == (5 + 25 + 35 + 45) * 100 + 10 + 15 + 26 + 31);

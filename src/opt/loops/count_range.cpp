@@ -59,10 +59,12 @@ bool walks_through_object(const ProperLoop& loop) {
     return walks;
 }
 
-// Whether the counter keeps to one half of the integers, give or take a step.
+// Whether every iteration has its counter in one half of the integers, give or take the step that
+// an exclusive bound saves.
 bool keeps_its_sign(const LoopTest& test) {
-    return (test.low()->is(ICON) && test.low()->value >= -1) ||
-           (test.high()->is(ICON) && test.high()->value <= 0);
+    const int spare = test.includes_bound() ? 0 : 1;
+    return (test.low()->is(ICON) && test.low()->value >= -spare) ||
+           (test.high()->is(ICON) && test.high()->value < spare);
 }
 
 } // namespace
