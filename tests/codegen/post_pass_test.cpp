@@ -123,6 +123,16 @@ TEST_F(PostPass, JumpsInACircleStayALoop) {
     EXPECT_EQ(code(), "L2:; B L2");
 }
 
+// Only damaged input defines a label twice; its chain must still come to an end.
+TEST_F(PostPass, LabelDefinedTwiceStillEndsItsChain) {
+    labels.define_label(L1);
+    jump(L2);
+    labels.define_label(L1);
+    jump(L1);
+    EXPECT_EQ(labels.final_label(L1), L2);
+    EXPECT_EQ(code(), "B L2");
+}
+
 TEST_F(PostPass, StackAdjustmentsMergeWithinTheImmediateField) {
     lines.adjust_stack(2);
     lines.adjust_stack(-2);

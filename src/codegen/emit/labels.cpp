@@ -134,8 +134,10 @@ Label Labels::write_record(Line record, Label label) {
     return target;
 }
 
+// Chains stay free of cycles, so that following one always ends. A label that is defined twice
+// (only damaged input does that) may already be an alias, and may be the one it would now point to.
 void Labels::make_alias(Label alias, Label label) {
-    const bool closes_cycle = final_label(label) == alias;
+    const bool closes_cycle = label == alias || final_label(label) == alias;
     if (!closes_cycle)
         label_entry(alias).forward = label;
 }
