@@ -1,24 +1,76 @@
 // Assembly source can ask for hours of honest work, which libFuzzer would take for a hang. This is
 // a rough guess at such input; what slips through has to be judged by eye.
+//
+// Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes) or
+// `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
+// default, unless its text is long.
 #pragma once
 
 #include "common/host/text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kavrin::fuzz {
 
+// What follows the first `name` in the line, without the blanks before it.
 inline std::optional<std::string_view> operand_of(std::string_view name, std::string_view line) {
     const std::size_t start = line.find(name);
     if (start == line.npos)
         return std::nullopt;
-    const std::vector<std::string_view> words = split(line.substr(start + name.size()), " \t");
+    return trim_front(line.substr(start + name.size()));
+}
+
+inline std::optional<std::string_view> loop_count_of(std::string_view line) {
+    if (const auto count = operand_of(".loop", line))
+        return count;
+    return operand_of("$loop", line);
+}
+
+inline std::string_view first_word(std::string_view text) {
+    const std::vector<std::string_view> words = split(text, " \t");
     return words.empty() ? "" : words.front();
 }
 
+// A character constant packs up to four characters, the first one lowest; without its closing quote
+// it runs to the end of the line.
+inline std::int64_t character_constant(std::string_view text) {
+    std::uint32_t value = 0;
+    int count = 0;
+    for (std::size_t i = 1; i < text.size() && count < 4; ++i) {
+        if (text[i] == '\'' && (i + 1 == text.size() || text[++i] != '\''))
+            break;
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * count++);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Hexadecimal digits, then H for hexadecimal, Q for octal, a last B for binary, or none for decimal.
+inline std::optional<std::int64_t> number(std::string_view text) {
+    std::string_view digits = leading_digits(text, 16);
+    if (digits.empty() || !is_digit(digits.front()))
+        return std::nullopt;
+    const char suffix = digits.size() < text.size() ? text[digits.size()] : ' ';
+    int base = suffix == 'h' ? 16 : suffix == 'q' ? 8 : 10;
+    if (base == 10 && digits.ends_with('b')) {
+        base = 2;
+        digits.remove_suffix(1);
+    }
+    std::uint32_t value = 0;
+    for (const char c : digits)
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit_value(c));
+    return static_cast<std::int32_t>(value);
+}
+
+inline std::optional<std::int64_t> leading_constant(std::string_view text) {
+    if (text.starts_with('\''))
+        return character_constant(text);
+    return number(text);
+}
+
 inline bool surely_ends_loop(std::string_view line) {
-    const std::vector<std::string_view> words = split(line, " \t");
-    return !words.empty() && words.front() == ".endloop" && is_space(line.front());
+    const std::string_view word = first_word(line);
+    return (word == ".endloop" || word == "$endloop") && is_space(line.front());
 }
 
 inline bool has_huge_loop_or_space(std::string_view source) {
@@ -27,16 +79,20 @@ inline bool has_huge_loop_or_space(std::string_view source) {
     constexpr std::int64_t default_repetitions = 1024;
     constexpr std::int64_t most_repetitions = 4 * default_repetitions;
 
-    const std::string lowered = to_lower(source);
+    // The assembler ends a line at LF, CR LF or CR, and drops every Ctrl-Z.
+    std::string lowered = to_lower(source);
+    std::erase(lowered, '\x1A');
     std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
-    for (std::string_view rest = lowered; !rest.empty();) {
-        const std::string_view line = take_line(rest);
-        if (operand_of(".space", line).value_or("").size() > most_space_digits)
+    for (const std::string_view line : split(lowered, "\r\n")) {
+        if (first_word(operand_of(".space", line).value_or("")).size() > most_space_digits)
             return true;
-        if (const auto count = operand_of(".loop", line)) {
-            const std::int64_t number = leading_integer(*count);
-            repetitions.push_back(repetitions.back() * (number > 0 ? number : default_repetitions));
-            if (count->size() > most_loop_digits || repetitions.back() > most_repetitions)
+        if (const auto count = loop_count_of(line)) {
+            const std::int64_t asked = count->empty()
+                                           ? default_repetitions
+                                           : leading_constant(*count).value_or(default_repetitions);
+            repetitions.push_back(repetitions.back() * std::max<std::int64_t>(asked, 1));
+            if (first_word(*count).size() > most_loop_digits ||
+                repetitions.back() > most_repetitions)
                 return true;
         } else if (surely_ends_loop(line) && repetitions.size() > 1) {
             repetitions.pop_back();

@@ -1,0 +1,5 @@
+        .loop   3
+        .loop'  i
+        .mlib   "m.lib"
+        .endloop
+        .endloop
