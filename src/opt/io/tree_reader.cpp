@@ -12,6 +12,7 @@ enum class TreeReader::Role : std::uint8_t {
     value,
     object, // what is assigned to
     name,
+    member, // to the right of . and ->
     constant,
     label,
     arms,        // of ?:
@@ -59,7 +60,8 @@ bool fits(Op op, Role role) {
     case Role::initializer: return is_value(op) || op == SKIP;
     case Role::value: return is_value(op);
     case Role::object: return is_access(op);
-    case Role::name: return op == NAME;
+    case Role::name:
+    case Role::member: return op == NAME;
     case Role::constant: return op == ICON;
     case Role::label: return op == LABEL;
     case Role::arms: return op == COLON;
@@ -89,7 +91,7 @@ OperandRoles operand_roles(Op op, Role own) {
     case PCOMMA: return {Role::assignments, Role::assignment};
     case QUEST: return {.right = Role::arms};
     case STDOT:
-    case STREF: return {.right = Role::name};
+    case STREF: return {.right = Role::member};
     case PMCONV:
     case PVCONV: return {.right = Role::constant};
     case CALL:
@@ -107,6 +109,20 @@ OperandRoles operand_roles(Op op, Role own) {
     case ENDLOOP: return {Role::name, Role::label};
     default: return {is_store(op) ? Role::object : Role::value};
     }
+}
+
+bool is_structure_member(const Symbol* symbol) {
+    using enum StorageClass;
+    return symbol->sclass == C_MOS || symbol->sclass == C_MOU || symbol->sclass == C_FIELD;
+}
+
+// Phases take a member for a part of its structure and anything else named for a variable or a
+// function: propagating a value into a member, or looking for the member of a variable, goes wrong.
+bool names_what_fits(const Symbol* symbol, Role role) {
+    if (role == Role::member)
+        return is_structure_member(symbol);
+    return !is_member(symbol->sclass) && !is_tag(symbol->sclass) &&
+           symbol->sclass != StorageClass::C_TPDEF;
 }
 
 // (c -= 1) < 0 is false as long as the loop goes on.
@@ -151,6 +167,8 @@ Node* TreeReader::read_tree(const ifile::NodeEntry& entry, Role role) {
     if (is_bool_op(op) && !entry.type.is_integral())
         reject_input(format("wrong type for operator %s", info(entry.op).name));
     Node* node = make_node(entry);
+    if (node->is(NAME) && !names_what_fits(node->symbol, role))
+        reject_input(format("'%s' is misplaced", node->symbol->name));
     const OperandRoles roles = operand_roles(op, role);
     const int children = info(entry.op).children;
     if (children >= 1)
