@@ -328,7 +328,7 @@ void ModuleCompiler::begin_epilogue(int relative_line) {
         labels_.label_entry(epilogue_label).kept = true;
     selector_.define_label(epilogue_label);
     if (labels_.label_entry(epilogue_label).kept)
-        ++labels_.label_entry(epilogue_label).count;
+        labels_.add_reference(epilogue_label);
     debug_.epilogue_line(relative_line);
 }
 

@@ -134,6 +134,22 @@ Label Labels::write_record(Line record, Label label) {
     return target;
 }
 
+void Labels::add_reference(Label label) {
+    ++label_entry(label).count;
+}
+
+void Labels::drop_reference(Label label) {
+    --label_entry(label).count;
+}
+
+Label Labels::retarget(Label label, bool is_kept) {
+    drop_reference(label);
+    const Label target = final_label(label);
+    if (is_kept)
+        add_reference(target);
+    return target;
+}
+
 // Chains stay free of cycles, so that following one always ends. A label that is defined twice
 // (only damaged input does that) may already be an alias, and may be the one it would now point to.
 void Labels::make_alias(Label alias, Label label) {

@@ -1,8 +1,9 @@
 // The labels of one function, and the lines that define them and branch to them.
 //
-// Each label counts the branches that go to it, so that the post-pass can drop the unused ones.
-// A label that stands right before another label, or before an unconditional branch, becomes an
-// alias of that one, and branches go straight to the end of the chain.
+// Each label counts the lines that go to it, so that the post-pass can drop the unused ones, and
+// the code that only they could reach. A label that stands right before another label, or before an
+// unconditional branch, becomes an alias of that one, and branches go straight to the end of the
+// chain.
 #pragma once
 
 #include "codegen/diagnostics.h"
@@ -20,7 +21,10 @@ struct LabelEntry {
     bool is_backward_target = false; // of a branch that comes only after its definition
     bool expects_flags = false;      // the code at the label relies on the flags of those who come
     Label forward;                   // the label this one is an alias of
-    int count = 0;                   // branches that go to it
+
+private:
+    friend class Labels; // which alone keeps the count
+    int count = 0;       // branches, table words and returns that go to it
 };
 
 class Labels {
@@ -43,6 +47,18 @@ public:
     Label write_branch_record(Condition condition, Label label);
     Label write_loop_branch(Register counter, Label label);
     Label write_table_word(Label label);
+
+    // A line that refers to the label, other than a branch record, comes or goes.
+    void add_reference(Label label);
+    void drop_reference(Label label);
+    // A line that went to the label goes to the end of its chain, or nowhere if it is dropped.
+    Label retarget(Label label, bool is_kept);
+    bool is_branched_to(Label label) { return label_entry(label).count > 0; }
+    // Whether the label must be written.
+    bool is_needed(Label label) {
+        const LabelEntry& entry = label_entry(label);
+        return entry.count > 0 || entry.kept;
+    }
 
     // The instructions between the two are repeated RC + 1 times.
     void begin_repeat(Label label);

@@ -45,14 +45,14 @@ bool Peephole::window_peephole(WindowEntry& entry) {
 
 bool Peephole::remove_dead_code(WindowEntry& next) {
     if (next.end_label || next.kind == LineKind::asm_text ||
-        (next.kind == LineKind::label && is_needed(next.label)))
+        (next.kind == LineKind::label && labels_.is_needed(next.label)))
         return false;
     return remove(next);
 }
 
 bool Peephole::remove_unused_label(WindowEntry& label) {
     const bool in_epilogue = label.label == epilogue_label || label.label == struct_return_label;
-    return !in_epilogue && !is_needed(label.label) && remove(label);
+    return !in_epilogue && !labels_.is_needed(label.label) && remove(label);
 }
 
 bool Peephole::improve_branch(WindowEntry& branch, WindowEntry& next) {
@@ -62,7 +62,7 @@ bool Peephole::improve_branch(WindowEntry& branch, WindowEntry& next) {
     if (defines(&next, branch.label))
         return branch.kind == LineKind::branch && remove(branch);
     if (next.kind == LineKind::label) {
-        return !is_needed(next.label) && !labels_.label_entry(next.label).referenced &&
+        return !labels_.is_needed(next.label) && !labels_.label_entry(next.label).referenced &&
                remove(next);
     }
     return invert_branch(branch, next);
@@ -85,14 +85,9 @@ bool Peephole::invert_branch(WindowEntry& branch, WindowEntry& next) {
     return remove(next);
 }
 
-bool Peephole::is_needed(Label label) {
-    const LabelEntry& entry = labels_.label_entry(label);
-    return entry.count > 0 || entry.kept;
-}
-
 bool Peephole::remove(WindowEntry& entry) {
     if (entry.refers_to_label())
-        --labels_.label_entry(entry.label).count;
+        labels_.drop_reference(entry.label);
     entry.removed = true;
     return true;
 }

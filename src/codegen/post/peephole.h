@@ -21,7 +21,6 @@ private:
     bool remove_unused_label(WindowEntry& label);
     bool improve_branch(WindowEntry& branch, WindowEntry& next);
     bool invert_branch(WindowEntry& branch, WindowEntry& next);
-    bool is_needed(Label label);
     bool remove(WindowEntry& entry);
 
     Window& window_;

@@ -99,13 +99,10 @@ void PostPass::place(Line&& line) {
     if (window_.full())
         writer_.write_window_line();
 
-    if (line.refers_to_label()) {
-        --labels_.label_entry(line.label).count;
-        line.label = labels_.final_label(line.label);
-        if (!dead_code_)
-            ++labels_.label_entry(line.label).count;
-    }
-    if (is_dead(line))
+    const bool dead = is_dead(line);
+    if (line.refers_to_label())
+        line.label = labels_.retarget(line.label, !dead);
+    if (dead)
         return;
 
     switch (line.kind) {

@@ -38,7 +38,7 @@ void WindowWriter::write_entry(WindowEntry& entry) {
     if (!unreachable_)
         write_code(entry);
     else if (entry.refers_to_label())
-        --labels_.label_entry(entry.label).count;
+        labels_.drop_reference(entry.label);
 }
 
 void WindowWriter::write_code(WindowEntry& entry) {
@@ -82,11 +82,10 @@ void WindowWriter::write_code(WindowEntry& entry) {
 }
 
 void WindowWriter::write_label_line(const WindowEntry& entry) {
-    const LabelEntry& label = labels_.label_entry(entry.label);
-    if (label.count > 0)
+    if (labels_.is_branched_to(entry.label))
         unreachable_ = false;
     const bool in_epilogue = entry.label == epilogue_label || entry.label == struct_return_label;
-    if (label.count > 0 || label.kept || in_epilogue)
+    if (labels_.is_needed(entry.label) || in_epilogue)
         out_.print("%s:\n", labels_.label_text(entry.label));
 }
 

@@ -79,7 +79,7 @@ void switch_compares(Context& ctx, const Cases& cases, Value selector) {
 void switch_table_entries(Context& ctx, const Cases& cases, Label table, Label otherwise) {
     ctx.lines.directive("\t.sect\t\".const\"\n");
     ctx.flow.define_label(table);
-    ++ctx.labels.label_entry(table).count; // the constant table refers to it
+    ctx.labels.add_reference(table); // the constant table refers to it
     ctx.lines.set_pending_label({});
 
     std::uint32_t next = 0;
