@@ -73,7 +73,7 @@ private:
 // .mlib file
 void mlib_directive(Pass& pass) {
     const std::optional<std::string> name = pass.scanner.scan_file_name();
-    if (!name)
+    if (!name || name->empty())
         return;
     const SourceFile* library =
         pass.assembly.files.open_include_file(*name, pass.input.file(), SourceFiles::Mode::binary);

@@ -119,17 +119,15 @@ std::optional<std::string> Scanner::scan_file_name() {
         const std::string_view text = begin_token();
         if (text.starts_with('"')) {
             scan_string('"');
-            name = token_.text;
-            break;
+            if (token_.text.empty()) {
+                report(Message::file_name_missing);
+                return std::nullopt;
+            }
+            return std::string(token_.text);
         }
         name = leading_run(text, is_word_char);
         skip(name.size());
     } while (substitute(name));
-
-    if (name.empty()) {
-        report(Message::file_name_missing);
-        return std::nullopt;
-    }
     return std::string(name);
 }
 

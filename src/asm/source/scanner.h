@@ -57,7 +57,8 @@ public:
     void skip_rest() { position_ = line_.size(); }
     bool skip_char(char c);
 
-    // A quoted string, or a word that may be a substitution symbol.
+    // A quoted string, or a word that may be a substitution symbol; the empty word when there is
+    // neither. An empty quoted string is an error and gives none.
     std::optional<std::string> scan_file_name();
 
     // Reads the operation of a line that is not assembled; empty when it has none.
