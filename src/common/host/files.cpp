@@ -101,6 +101,19 @@ bool same_file(const std::string& a, const std::string& b) {
     return first && first == identity_of(b);
 }
 
+bool same_entry(const std::string& a, const std::string& b) {
+    const auto directory_of = [](const std::string& path) {
+        struct stat status {};
+        const bool found = ::stat((split_path(path).directory + ".").c_str(), &status) == 0;
+        return found ? std::optional(FileIdentity{status.st_dev, status.st_ino}) : std::nullopt;
+    };
+    if (same_file(a, b))
+        return true;
+    const std::optional<FileIdentity> directory = directory_of(a);
+    return !file_part(a).empty() && file_part(a) == file_part(b) && directory &&
+           directory == directory_of(b);
+}
+
 bool remove_file(const std::string& path) {
     return regular_file_status(path) && ::unlink(path.c_str()) == 0;
 }

@@ -37,6 +37,10 @@ std::optional<FileIdentity> identity_of(const std::string& path);
 // Whether both names lead to one existing regular file.
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether both names lead to one place in one directory, where a file may be made: a file that is
+// not there yet, or one existing file.
+bool same_entry(const std::string& a, const std::string& b);
+
 // Removes a regular file, and nothing else: an output may be /dev/null.
 bool remove_file(const std::string& path);
 

@@ -33,6 +33,7 @@ public:
         if (!settings_.quiet_build)
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
         const std::vector<SourceMember> members = read_member_table(bytes, archive_);
+        refuse_library_among(members);
         if (!settings_.skip_overwrite_check)
             refuse_to_overwrite(members);
 
@@ -58,6 +59,16 @@ private:
         report_existing(console_, library_);
         console_.print("\n>> Cannot build \"%s\"\n", archive_);
         return true;
+    }
+
+    // Whatever --k says: the build would replace or remove its own library, or a header that it
+    // reads, be it extracted or the user's own.
+    void refuse_library_among(const std::vector<SourceMember>& members) const {
+        for (const SourceMember& member : members)
+            for (const std::string& name : member.files())
+                if (same_entry(name, library_))
+                    throw Failure{format(
+                        "Library \"%s\" is named like a file that its build makes", library_)};
     }
 
     void refuse_to_overwrite(const std::vector<SourceMember>& members) {
