@@ -42,16 +42,19 @@ std::vector<std::string> prompt_for_arguments(Console& console, Reporter& report
     std::string output = console.prompt(format("     Output file [%s]: ", default_output));
     const std::string options = console.prompt("     Options: ");
 
-    std::string line = format("%s %s %s", options, command_files, objects);
-    if (split_words(output).empty())
+    const std::string line = format("%s %s %s", options, command_files, objects);
+    const std::vector<std::string_view> listed = split_words(line);
+    std::vector<std::string> words(listed.begin(), listed.end());
+    // The output is one name, as it was typed.
+    if (output.empty())
         output = default_output;
-    if (!output.empty())
-        line += " -o " + output;
-
-    const std::vector<std::string_view> words = split_words(line);
+    if (!output.empty()) {
+        words.emplace_back("-o");
+        words.push_back(std::move(output));
+    }
     if (words.size() > max_words)
         report.fatal("too many arguments -- use a command file");
-    return {words.begin(), words.end()};
+    return words;
 }
 
 } // namespace kavrin::link
