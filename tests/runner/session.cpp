@@ -5,6 +5,7 @@
 #include "runner/transcript.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,9 @@ struct Outcome {
 };
 
 Outcome run_in_shell(const std::string& command) {
+    // Whatever this runner inherited, a writer whose reader has gone ends quietly, as `yes` before
+    // `head` must; every other pipe is read to its end, so that no output depends on timing.
+    std::signal(SIGPIPE, SIG_DFL);
     ::setenv("CASE_COMMAND", command.c_str(), 1);
     FILE* pipe = ::popen("exec bash -c \"$CASE_COMMAND\" 2>&1 </dev/null", "r");
     if (!pipe)
