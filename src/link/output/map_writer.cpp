@@ -189,8 +189,11 @@ void MapWriter::write_global_symbol_map() {
     out_.print("\n[%d symbols]\n", by_name.size());
 }
 
+// The map takes the place of no input, nor of the executable that is written after it.
 void write_map_file(Link& link, const std::string& name) {
-    const auto file = link.sources.includes(name) ? nullptr : OutputFile::create(name);
+    const bool is_taken =
+        link.sources.includes(name) || same_entry(name, link.settings.output_file_name);
+    const auto file = is_taken ? nullptr : OutputFile::create(name);
     if (!file) {
         link.report.warning("can't create map file %s", name);
         return;
