@@ -66,20 +66,29 @@ FatalError macro_file_failure(std::string_view text) {
     return {format("Fatal I/O Error - %s.\n", text)};
 }
 
+// The object is written last, over whatever has its name.
 std::unique_ptr<OutputFile> open_listing_file(const Assembly& assembly) {
-    if (!assembly.options.listing)
+    const Options& options = assembly.options;
+    if (!options.listing)
         return nullptr;
-    std::unique_ptr<OutputFile> file = create_output(assembly, assembly.options.listing_name);
+    const bool is_object = !options.absolute_listing &&
+                           same_entry(options.listing_name, options.object_name);
+    std::unique_ptr<OutputFile> file =
+        is_object ? nullptr : create_output(assembly, options.listing_name);
     if (!file)
-        assembly.console.write(listing_failure(assembly.options));
+        assembly.console.write(listing_failure(options));
     return file;
 }
 
+// Removed at the end, or kept for debugging: either would cost an output of its name.
 std::unique_ptr<OutputFile> open_macro_file(const Assembly& assembly) {
-    const std::string& name = assembly.options.macro_file_name;
+    const Options& options = assembly.options;
+    const std::string& name = options.macro_file_name;
     if (name.empty())
         return nullptr;
-    std::unique_ptr<OutputFile> file = create_output(assembly, name);
+    const bool is_output = same_entry(name, options.object_name) ||
+                           (options.listing && same_entry(name, options.listing_name));
+    std::unique_ptr<OutputFile> file = is_output ? nullptr : create_output(assembly, name);
     if (!file)
         throw macro_file_failure(format("unable to open temp macro library : %s", name));
     return file;
