@@ -4,6 +4,7 @@
 #include "common/host/path_names.h"
 #include "front/parse/parser.h"
 
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -26,6 +27,13 @@ struct Outputs {
     std::unique_ptr<OutputFile> intermediate;
     std::unique_ptr<OutputFile> preprocessed;
     std::unique_ptr<OutputFile> prototypes;
+
+    bool include(const std::string& name) const {
+        for (const OutputFile* file : {intermediate.get(), preprocessed.get(), prototypes.get()})
+            if (file && same_entry(file->path(), name))
+                return true;
+        return false;
+    }
 };
 
 std::string source_name(const Options& options, Console& console) {
@@ -36,13 +44,16 @@ std::string source_name(const Options& options, Console& console) {
                          "c");
 }
 
-std::unique_ptr<OutputFile> open_output(const OutputKind& kind, Context& context) {
+// No output takes the place of the source, nor of another output.
+std::unique_ptr<OutputFile> open_output(const OutputKind& kind, const Outputs& opened,
+                                        Context& context) {
     const std::string& source = context.position.file;
     const std::vector<std::string>& names = context.options.file_names;
     const std::string name = kind.position < names.size()
                                  ? names[kind.position]
                                  : replace_extension(source, kind.extension);
-    auto file = same_file(name, source) ? nullptr : OutputFile::create(name);
+    const bool is_taken = same_file(name, source) || opened.include(name);
+    auto file = is_taken ? nullptr : OutputFile::create(name);
     if (!file)
         context.console.print(">> Cannot open %s '%s'\n", kind.title, name);
     return file;
@@ -53,14 +64,14 @@ std::optional<Outputs> open_outputs(Context& context) {
     const Options& options = context.options;
     Outputs outputs;
     if (!options.preprocess_only &&
-        !(outputs.intermediate = open_output(intermediate_file, context)))
+        !(outputs.intermediate = open_output(intermediate_file, outputs, context)))
         return std::nullopt;
     if (options.write_pp)
-        outputs.preprocessed = open_output(preprocessed_file, context);
+        outputs.preprocessed = open_output(preprocessed_file, outputs, context);
     if (options.preprocess_only && !outputs.preprocessed)
         return std::nullopt;
     if (options.write_pro)
-        outputs.prototypes = open_output(prototype_file, context);
+        outputs.prototypes = open_output(prototype_file, outputs, context);
     return outputs;
 }
 
