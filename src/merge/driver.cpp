@@ -5,6 +5,8 @@
 #include "common/host/text.h"
 #include "merge/interlist.h"
 
+#include <algorithm>
+
 namespace kavrin::merge {
 namespace {
 
@@ -48,7 +50,13 @@ int run(Arguments arguments, Console& console) {
         console.print(">> Cannot open input file: %s\n", input);
         return exit_failure;
     }
-    if (same_file(input, output) || !write_file(output, interlist(*assembly, command.style))) {
+    // The output takes the place of no input: the assembly file, nor a C file that it names.
+    const Interlisting merged = interlist(*assembly, command.style);
+    const bool is_input = same_file(input, output) ||
+                          std::ranges::any_of(merged.sources, [&](const std::string& source) {
+                              return same_file(source, output);
+                          });
+    if (is_input || !write_file(output, merged.text)) {
         console.print(">> Cannot write output file: %s\n", output);
         return exit_failure;
     }

@@ -46,7 +46,12 @@ public:
     explicit Interlister(Style style) : style_(style) {}
 
     void add_line(std::string_view line);
-    std::string take_text() { return std::move(text_); }
+    Interlisting take_result() {
+        Interlisting result{.text = std::move(text_), .sources = {}};
+        for (const auto& source : sources_)
+            result.sources.push_back(source.first);
+        return result;
+    }
 
 private:
     void select_source(std::string_view quoted_name);
@@ -110,11 +115,11 @@ void Interlister::show(std::int64_t first, std::int64_t last) {
 
 } // namespace
 
-std::string interlist(std::string_view assembly, Style style) {
+Interlisting interlist(std::string_view assembly, Style style) {
     Interlister interlister(style);
     while (!assembly.empty())
         interlister.add_line(take_line(assembly));
-    return interlister.take_text();
+    return interlister.take_result();
 }
 
 } // namespace kavrin::merge

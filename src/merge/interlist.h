@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrin::merge {
 
@@ -13,7 +14,12 @@ struct Style {
     bool drops_directives = false; // the debugging directives were wanted for this purpose only
 };
 
+struct Interlisting {
+    std::string text;
+    std::vector<std::string> sources; // the names of the C files that were read
+};
+
 // A source file that cannot be read gives no comments.
-std::string interlist(std::string_view assembly, Style style);
+Interlisting interlist(std::string_view assembly, Style style);
 
 } // namespace kavrin::merge
