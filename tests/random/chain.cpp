@@ -12,6 +12,7 @@
 #include "sim/driver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -51,6 +52,19 @@ private:
     Console& console_;
 };
 
+// As run-c starts kvsim.
+Words simulator_words(std::string_view kvcc_options) {
+    Words words{"kvsim", cycles_allowed};
+    if (const char* options = std::getenv("KVSIM"))
+        for (const std::string_view word : split(options, " "))
+            if (!word.empty())
+                words.emplace_back(word);
+    if (std::ranges::count(split(kvcc_options, " "), std::string_view("-mb")) != 0)
+        words.emplace_back("-mb");
+    words.emplace_back("program.out");
+    return words;
+}
+
 int build_and_run(std::string_view line, Console& console) {
     const std::string source_dir = SOURCE_DIR;
     Words words{"kvcc", "-qq"};
@@ -63,9 +77,9 @@ int build_and_run(std::string_view line, Console& console) {
     InProcessRunner runner(console);
     if (!shell::cc::build(shell::cc::parse_options(words, console), runner, console))
         return not_built;
-    return runner.optimizer_failed
-               ? optimizer_gave_up
-               : sim::run(Words{"kvsim", cycles_allowed, "program.out"}, console);
+    if (runner.optimizer_failed)
+        return optimizer_gave_up;
+    return sim::run(simulator_words(line), console);
 }
 
 } // namespace

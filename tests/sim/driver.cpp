@@ -9,21 +9,48 @@
 namespace kavrin::sim {
 namespace {
 
+constexpr const char* usage = "usage: kvsim [-t] [-cCYCLES] [-pPATTERN] [-mb] program.out\n";
+
 struct Options {
     std::string file;
     bool traces = false;
     std::uint64_t cycle_budget = 500'000'000;
+    Poison poison;
+    Convention convention;
 };
 
-Options parse_options(Arguments words) {
+// Up to ten hexadecimal digits.
+std::optional<std::uint64_t> poison_pattern(std::string_view digits) {
+    constexpr std::size_t most_digits = 10;
+    if (digits.empty() || digits.size() > most_digits)
+        return std::nullopt;
+    std::uint64_t pattern = 0;
+    for (const char digit : digits) {
+        const int value = digit_value(digit);
+        if (value < 0)
+            return std::nullopt;
+        pattern = pattern << 4 | static_cast<std::uint64_t>(value);
+    }
+    return pattern;
+}
+
+std::optional<Options> parse_options(Arguments words) {
     Options options;
     for (const std::string& word : words) {
-        if (word == "-t")
+        if (word == "-t") {
             options.traces = true;
-        else if (word.starts_with("-c"))
+        } else if (word == "-mb") {
+            options.convention.keeps_data_page = false;
+        } else if (word.starts_with("-c")) {
             options.cycle_budget = leading_integer(word.substr(2));
-        else
+        } else if (word.starts_with("-p")) {
+            const std::optional<std::uint64_t> pattern = poison_pattern(word.substr(2));
+            if (!pattern)
+                return std::nullopt;
+            options.poison.pattern = *pattern;
+        } else {
             options.file = word;
+        }
     }
     return options;
 }
@@ -74,7 +101,7 @@ void report(const Fault& fault, std::uint32_t pc, LoadedProgram& program, Consol
 }
 
 int simulate(LoadedProgram& program, const Options& options, Console& console) {
-    Processor processor(program.memory, program.entry);
+    Processor processor(program.memory, program.entry, options.convention);
     Timer timer(program);
     try {
         while (!processor.is_idle()) {
@@ -98,19 +125,19 @@ int simulate(LoadedProgram& program, const Options& options, Console& console) {
 } // namespace
 
 int run(Arguments arguments, Console& console) {
-    const Options options = parse_options(arguments.subspan(1));
-    const std::optional<std::string> file = read_file(options.file);
+    const std::optional<Options> options = parse_options(arguments.subspan(1));
+    const std::optional<std::string> file = options ? read_file(options->file) : std::nullopt;
     if (!file) {
-        console.write("usage: kvsim [-t] [-cCYCLES] program.out\n");
+        console.write(usage);
         return exit_failure;
     }
     try {
-        LoadedProgram program = load(*file);
-        return simulate(program, options, console);
+        LoadedProgram program = load(*file, options->poison);
+        return simulate(program, *options, console);
     } catch (const DamagedInput&) {
-        console.print("%s is not an executable\n", options.file);
+        console.print("%s is not an executable\n", options->file);
     } catch (const Fault& fault) {
-        console.print("cannot load %s: %s\n", options.file, fault.reason);
+        console.print("cannot load %s: %s\n", options->file, fault.reason);
     }
     return exit_failure;
 }

@@ -11,8 +11,14 @@ struct Fault {
 };
 
 // What undefined registers and memory hold, so that a result that depends on them stands out.
-constexpr std::uint32_t poison_word = 0x5BADF00D;
-constexpr std::uint64_t poison_exponent = std::uint64_t{0x5A} << 32;
-constexpr std::uint64_t poison_register = poison_exponent | poison_word;
+// Results must not depend on it either, which a run with another pattern (kvsim -p) shows.
+struct Poison {
+    static constexpr std::uint64_t usual = 0x5A'5BAD'F00D;
+
+    std::uint64_t pattern = usual; // all 40 bits, for an extended register
+
+    std::uint32_t word() const { return static_cast<std::uint32_t>(pattern); }
+    std::uint64_t exponent() const { return pattern & ~std::uint64_t{UINT32_MAX}; }
+};
 
 } // namespace kavrin::sim

@@ -63,6 +63,11 @@ bool is_one_of(Opcode opcode, std::initializer_list<Opcode> set) {
     throw Fault{"unknown or unsupported instruction"};
 }
 
+bool is_assigned(std::uint32_t code) {
+    return std::ranges::find(target::register_table, code, &target::RegisterInfo::hardware_code) !=
+           target::register_table.end();
+}
+
 Operand immediate(std::uint64_t value) {
     return {.kind = Kind::immediate, .value = value};
 }
@@ -119,6 +124,12 @@ private:
     std::uint32_t upper_half() const { return bits(31, 16); }
     std::uint32_t mode() const { return bits(22, 21); }
 
+    // Fields that an instruction has no use for hold zeros.
+    void require_zero(int high, int low) const {
+        if (bits(high, low) != 0)
+            unknown();
+    }
+
     const Encoding* find(std::span<const Encoding> table, std::uint32_t mask) const {
         const auto row = std::ranges::find(table, upper_half() & mask, &Encoding::upper_half);
         return row == table.end() ? nullptr : &*row;
@@ -138,7 +149,7 @@ private:
 
     Operand reg(int high, int low) const {
         const std::uint32_t number = bits(high, low);
-        if (number >= register_count)
+        if (!is_assigned(number))
             unknown();
         if (number >= code(Register::R8))
             require_m71();
@@ -193,13 +204,16 @@ private:
         }
         const Opcode opcode = opcode_in(two_operand_encodings, 0xFF80);
         switch (opcode) {
-        case IDLE: return single({IDLE});
-        case NOP: return single({NOP, mode() == indirect_mode ? long_indirect() : Operand()});
+        case IDLE: require_zero(22, 0); return single({IDLE});
+        case NOP: return decode_nop();
         case PUSH:
-        case PUSHF: return single({opcode, destination()});
+        case PUSHF: return single({opcode, stacked_register()});
         case POP:
-        case POPF: return single({opcode, {}, {}, destination()});
-        case RPTS: return single({RPTS, source(opcode)});
+        case POPF: return single({opcode, {}, {}, stacked_register()});
+        case RPTS:
+            if (destination().reg != code(Register::RC))
+                unknown();
+            return single({RPTS, source(opcode)});
         case STF:
         case STI: return decode_store(opcode);
         default: break;
@@ -207,6 +221,24 @@ private:
         const bool is_unary =
             is_one_of(opcode, {ABSF, ABSI, FIX, FLOAT, LDA, LDF, LDI, NEGF, NEGI, NOT, RND});
         single({opcode, source(opcode), is_unary ? Operand() : destination(), destination()});
+    }
+
+    void decode_nop() {
+        require_zero(20, 16);
+        if (mode() == indirect_mode)
+            return single({NOP, long_indirect()});
+        if (mode() != register_mode)
+            unknown();
+        require_zero(15, 0);
+        single({NOP});
+    }
+
+    // PUSH, POP and their floating forms are coded in the direct mode, with no address.
+    Operand stacked_register() const {
+        if (mode() != direct_mode)
+            unknown();
+        require_zero(15, 0);
+        return destination();
     }
 
     // The modes that a store has no use for mark STIK.
@@ -242,6 +274,8 @@ private:
 
     void decode_part_word_load() {
         const Opcode opcode = opcode_in(part_word_encodings, 0xFF80);
+        if (mode() == immediate_mode)
+            unknown();
         const bool is_byte = opcode == LB || opcode == LBU;
         single({opcode, source(opcode), immediate(is_byte ? 8 * bits(24, 23) : 16 * bits(23, 23)),
                 destination()});
@@ -264,8 +298,29 @@ private:
         single({opcode, bit(25) ? relative_target(16) : reg(15, 0), counter});
     }
 
+    // B and BD, or (M71) BAT and BAF.
+    Opcode branch_variant() const {
+        switch (bits(23, 21)) {
+        case 0:
+        case 1: return BR;
+        case 3: return BRAT;
+        case 5: return BRAF;
+        default: unknown();
+        }
+    }
+
+    // M61 sets bit 5 beside the five bits of the number; M71 has nine bits.
+    Operand trap_number() const {
+        constexpr std::uint32_t m61_vector = 0x20;
+        constexpr std::uint32_t last_trap = 31; // the test bench binds no others
+        const std::uint32_t field = bits(15, 0);
+        const std::uint32_t number = model_ == Model::m61 ? field ^ m61_vector : field;
+        if (number > last_trap)
+            unknown();
+        return immediate(number);
+    }
+
     void decode_control() {
-        const std::uint32_t variant = bits(23, 21);
         switch (bits(31, 24)) {
         case 0x60:
         case 0x61: return long_branch(BR, bit(24));
@@ -274,7 +329,7 @@ private:
         case 0x64:
         case 0x65: return long_branch(RPTB, bit(24));
         case 0x68:
-        case 0x6A: return conditional_branch(variant == 5 ? BRAF : variant == 3 ? BRAT : BR);
+        case 0x6A: return conditional_branch(branch_variant());
         case 0x6C:
         case 0x6D:
         case 0x6E:
@@ -282,14 +337,11 @@ private:
             return conditional_branch(
                 DB, {Kind::reg, static_cast<std::uint8_t>(code(Register::AR0) + bits(24, 22))});
         case 0x70:
-        case 0x72: return conditional_branch(bit(21) ? LAJ : CALL);
-        case 0x74:
-            if (bits(23, 16) != 0)
-                unknown();
-            return single({TRAP, immediate(bits(4, 0))});
+        case 0x72: require_zero(23, 22); return conditional_branch(bit(21) ? LAJ : CALL);
+        case 0x74: require_zero(23, 16); return single({TRAP, trap_number()});
         case 0x78:
-            if (bit(21))
-                unknown();
+            require_zero(22, 21);
+            require_zero(15, 0);
             set_condition(bits(20, 16));
             return single({bit(23) ? RETS : RETI});
         case 0x79:

@@ -62,14 +62,15 @@ std::string LoadedProgram::describe(std::uint32_t address) const {
     return format("%s+%d", symbol->second, address - symbol->first);
 }
 
-LoadedProgram load(std::string_view file) {
+LoadedProgram load(std::string_view file, Poison poison) {
     ByteReader in = coff::open(file);
     const coff::FileHeader header = coff::read_file_header(in);
     if (!coff::has_magic(file) || !header.f_flags.has(coff::FileFlag::F_EXEC))
         throw DamagedInput();
     const coff::OptionalHeader layout = coff::read_optional_header(in);
     const Model model = header.f_flags.has(coff::FileFlag::F_GEN2) ? Model::m71 : Model::m61;
-    LoadedProgram program{Memory(model), layout.entry, layout.tsize, read_symbols(in, header)};
+    LoadedProgram program{Memory(model, poison), layout.entry, layout.tsize,
+                          read_symbols(in, header)};
 
     const std::vector<coff::SectionHeader> sections = coff::read_section_headers(in, header);
     for (const coff::SectionHeader& section : sections)

@@ -20,6 +20,6 @@ struct LoadedProgram {
 };
 
 // Throws DamagedInput or Fault.
-LoadedProgram load(std::string_view file);
+LoadedProgram load(std::string_view file, Poison poison);
 
 } // namespace kavrin::sim

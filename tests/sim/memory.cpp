@@ -8,7 +8,7 @@
 namespace kavrin::sim {
 
 void Memory::add_region(const std::string& name, std::uint32_t start, std::uint32_t size) {
-    regions_.push_back({name, start, std::vector(size, poison_word), std::vector(size, false)});
+    regions_.push_back({name, start, std::vector(size, poison_.word()), std::vector(size, false)});
 }
 
 const Region* Memory::find_region(std::string_view name) const {

@@ -2,6 +2,7 @@
 // is how a wild pointer or a wrong data page shows.
 #pragma once
 
+#include "sim/fault.h"
 #include "sim/instruction.h"
 
 #include <cstdint>
@@ -24,9 +25,10 @@ struct Region {
 // Every access throws Fault where it is not allowed.
 class Memory {
 public:
-    explicit Memory(Model model) : model_(model) {}
+    Memory(Model model, Poison poison) : model_(model), poison_(poison) {}
 
     Model model() const { return model_; }
+    const Poison& poison() const { return poison_; }
 
     // The part of an address that the processor puts on its bus.
     std::uint32_t wrap(std::uint32_t address) const {
@@ -48,6 +50,7 @@ private:
     Region& region_at(std::uint32_t address);
 
     Model model_;
+    Poison poison_;
     std::vector<Region> regions_;
 };
 

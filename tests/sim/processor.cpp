@@ -12,13 +12,16 @@ using Kind = Operand::Kind;
 
 constexpr int slot_count = 3;
 constexpr int branch_cycles = 4;
+constexpr std::uint32_t routine_stack_words = 256; // above SP, that a run-time routine may change
 
 } // namespace
 
-Processor::Processor(Memory& memory, std::uint32_t entry)
-    : memory_(memory), stack_(memory.find_region(".stack")), pc_(entry) {}
+Processor::Processor(Memory& memory, std::uint32_t entry, Convention convention)
+    : memory_(memory), stack_(memory.find_region(".stack")), registers_(memory.poison()),
+      pc_(entry), contracts_(convention) {}
 
 void Processor::step() {
+    contracts_.arrive(pc_, registers_);
     const Instruction instruction = memory_.fetch(pc_);
     const Opcode opcode = instruction.halves[0].opcode;
     const bool is_slot = delay_.has_value();
@@ -48,11 +51,12 @@ void Processor::step() {
 }
 
 bool Processor::interrupt(std::uint32_t handler) {
-    if (!registers_.flag(status::interrupts_enabled) || delay_ || repeats_single_ || interrupted_)
+    if (!registers_.flag(status::interrupts_enabled) || delay_ || repeats_single_ ||
+        contracts_.is_serving_interrupt())
         return false;
+    contracts_.interrupt(pc_, registers_);
     push(pc_);
     registers_.set_flag(status::interrupts_enabled, false);
-    interrupted_ = {registers_.undefined_flags, registers_.flag(status::repeat_mode)};
     pc_ = handler;
     return true;
 }
@@ -113,6 +117,9 @@ void Processor::execute_data(const Instruction& instruction) {
             address_of(half.a);
             continue;
         }
+        if ((half.opcode == ADDC || half.opcode == SUBB) &&
+            (registers_.undefined_flags & status::carry))
+            throw Fault{"ADDC or SUBB reads an undefined carry"};
         const bool is_floating = reads_floating(half.opcode);
         const std::uint64_t a = read(half.a, is_floating);
         const std::uint64_t b = read(half.b, is_floating);
@@ -145,6 +152,8 @@ void Processor::execute_stack(const Operation& operation) {
     if (opcode == TRAP) {
         cycles_ += serve_trap(operation.a.value, registers_, memory_.model(), is_repeating());
         cycles_ -= 1 + branch_cycles; // the trap and the return behind it are counted as they run
+        const std::uint32_t sp = registers_.get(SP);
+        poison_stack(sp, sp + routine_stack_words);
     } else if (opcode == PUSH) {
         push(registers_.get(operation.a.reg));
     } else if (opcode == PUSHF) {
@@ -175,23 +184,21 @@ void Processor::execute_control(const Instruction& instruction) {
         }
         return transfer(instruction, holds, operand);
     case CALL:
-        if (holds)
+        if (holds) {
+            contracts_.call(pc_, next_pc_, registers_);
             push(next_pc_);
+        }
         return transfer(instruction, holds, operand);
     case DB: return transfer(instruction, count_down(operation.b.reg) && holds, operand);
-    case IDLE: is_idle_ = true; return;
+    case IDLE:
+        contracts_.finish();
+        is_idle_ = true;
+        return;
     case LAJ:
         if (holds)
             registers_.set(R11, next_pc_ + slot_count);
         return transfer(instruction, holds, operand);
-    case RETI:
-        if (holds)
-            registers_.set_flag(status::interrupts_enabled, true);
-        if (holds && interrupted_) {
-            registers_.undefined_flags = interrupted_->undefined_flags;
-            interrupted_.reset();
-        }
-        [[fallthrough]];
+    case RETI: return return_from_interrupt(holds);
     case RETS: return transfer(instruction, holds, holds ? pop() : 0);
     case RPTB:
         if (instruction.is_delayed)
@@ -205,6 +212,15 @@ void Processor::execute_control(const Instruction& instruction) {
         return begin_repeat(next_pc_, next_pc_);
     default: return transfer(instruction, holds, operand);
     }
+}
+
+void Processor::return_from_interrupt(bool is_taken) {
+    if (!is_taken)
+        return;
+    next_pc_ = pop();
+    registers_.set_flag(status::interrupts_enabled, true);
+    if (contracts_.is_serving_interrupt())
+        registers_.undefined_flags = contracts_.return_from_interrupt(next_pc_, registers_);
 }
 
 void Processor::transfer(const Instruction& instruction, bool is_taken, std::uint32_t target) {
@@ -264,15 +280,18 @@ std::uint32_t Processor::pop() {
     return memory_.read(top);
 }
 
-// An interrupt could overwrite the words above SP at any time.
+// An interrupt could overwrite the words above SP at any time, and a run-time routine those that
+// it uses. Poisons from + 1 to `to`, as far as the stack goes.
 void Processor::poison_stack(std::uint32_t from, std::uint32_t to) {
-    if (from < to && stack_ && stack_->contains(from) && stack_->contains(to))
-        for (std::uint32_t address = to; address > from; --address)
-            memory_.write(address, poison_word);
+    if (!stack_ || !stack_->contains(from))
+        return;
+    for (std::uint32_t address = from + 1; address <= to && stack_->contains(address); ++address)
+        memory_.write(address, memory_.poison().word());
 }
 
+// An interrupt function is held to the repeat's rules until it clears RM: the hardware would be.
 bool Processor::is_repeating() const {
-    return registers_.flag(status::repeat_mode) && !(interrupted_ && interrupted_->repeat_mode);
+    return registers_.flag(status::repeat_mode);
 }
 
 } // namespace kavrin::sim

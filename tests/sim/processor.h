@@ -1,6 +1,7 @@
 // Runs instructions one at a time. docs/target-machine.md says what each does.
 #pragma once
 
+#include "sim/contracts.h"
 #include "sim/memory.h"
 #include "sim/registers.h"
 
@@ -10,7 +11,7 @@ namespace kavrin::sim {
 
 class Processor {
 public:
-    Processor(Memory& memory, std::uint32_t entry);
+    Processor(Memory& memory, std::uint32_t entry, Convention convention);
 
     // Throws Fault, with the program counter still at the instruction.
     void step();
@@ -43,6 +44,7 @@ private:
     void execute_data(const Instruction& instruction);
     void execute_stack(const Operation& operation);
     void execute_control(const Instruction& instruction);
+    void return_from_interrupt(bool is_taken);
     void transfer(const Instruction& instruction, bool is_taken, std::uint32_t target);
     bool count_down(int reg);
     void begin_repeat(std::uint32_t start, std::uint32_t end);
@@ -63,13 +65,7 @@ private:
     std::vector<AddressUpdate> updates_; // of the present instruction
     bool is_idle_ = false;
     bool repeats_single_ = false;
-
-    // While an interrupt is being served.
-    struct Interrupted {
-        std::uint32_t undefined_flags;
-        bool repeat_mode; // RM is still set, but the repeat is not the handler's
-    };
-    std::optional<Interrupted> interrupted_;
+    Contracts contracts_;
 };
 
 } // namespace kavrin::sim

@@ -12,7 +12,7 @@ class Registers {
 public:
     using Name = target::Register;
 
-    Registers() {
+    explicit Registers(Poison pattern) : poison_(pattern) {
         for (int reg = 0; reg < register_count; ++reg)
             poison(reg);
         set(Name::ST, 0);
@@ -32,7 +32,8 @@ public:
     std::uint32_t get(Name reg) const { return get(code(reg)); }
     void set(Name reg, std::uint32_t value) { set(code(reg), value); }
 
-    void poison(int reg) { values_[reg] = is_extended(reg) ? poison_register : poison_word; }
+    void poison(int reg) { values_[reg] = is_extended(reg) ? poison_.pattern : poison_.word(); }
+    const Poison& poison() const { return poison_; }
 
     bool flag(std::uint32_t bit) const { return (get(Name::ST) & bit) != 0; }
     void set_flag(std::uint32_t bit, bool on) { set_flags({0, on ? bit : 0, bit}); }
@@ -57,6 +58,7 @@ public:
     std::uint32_t undefined_flags = 0;
 
 private:
+    Poison poison_;
     std::array<std::uint64_t, register_count> values_{};
 };
 

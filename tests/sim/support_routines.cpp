@@ -13,7 +13,7 @@ enum class Routine { MPY_I, MPY_K, DIV_I, MOD_I, DIV_U, MOD_U, DIV_F, INV_F, abo
 constexpr std::array routine_cycles{16, 12, 50, 50, 50, 50, 40, 35};
 
 void return_integer(Registers& registers, std::uint32_t value, Model model) {
-    registers.set_extended(code(R0), poison_exponent | value);
+    registers.set_extended(code(R0), registers.poison().exponent() | value);
     registers.set_flags(compute(Opcode::LDI, value, 0, false, model));
 }
 
