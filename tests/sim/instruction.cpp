@@ -346,6 +346,7 @@ private:
             return single({bit(23) ? RETS : RETI});
         case 0x79:
             require_m71();
+            require_zero(22, 16);
             instruction_.is_delayed = bit(23);
             return single({RPTB, reg(15, 0)});
         default: unknown();
