@@ -16,7 +16,7 @@ namespace kavrin::codegen {
 
 struct LabelEntry {
     bool defined = false;
-    bool referenced = false;         // a branch to it was written, or the debugger knows its name
+    bool referenced = false;         // by a branch, written or folded away, or by the debugger
     bool kept = false;               // a label of the C source: always written
     bool is_backward_target = false; // of a branch that comes only after its definition
     bool expects_flags = false;      // the code at the label relies on the flags of those who come
@@ -54,6 +54,13 @@ public:
     // A line that went to the label goes to the end of its chain, or nowhere if it is dropped.
     Label retarget(Label label, bool is_kept);
     bool is_branched_to(Label label) { return label_entry(label).count > 0; }
+    // A branch to the label was folded away. Unless another one comes, the label is left out, and
+    // what is known about the registers, and whether the code is reachable, holds on past it.
+    void note_folded_branch(Label label) { label_entry(label).referenced = true; }
+    bool is_folded_away(Label label) {
+        const LabelEntry& entry = label_entry(label);
+        return entry.referenced && entry.count == 0 && !entry.kept && !entry.is_backward_target;
+    }
     // Whether the label must be written.
     bool is_needed(Label label) {
         const LabelEntry& entry = label_entry(label);

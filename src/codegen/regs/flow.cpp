@@ -14,6 +14,8 @@ void Flow::begin_function() {
 }
 
 void Flow::define_label(Label label) {
+    if (labels_.is_folded_away(label))
+        return;
     const auto saved = saved_.extract(label.number);
     const LabelEntry& entry = labels_.label_entry(label);
     if (!saved || entry.kept || entry.is_backward_target ||

@@ -155,6 +155,8 @@ void branch_on_cond(Context& ctx, const Node& node, bool when, Label label) {
         ctx.flow.branch_if(when ? test.relation : REV_COND(test.relation), label);
     else if (test.outcome == when)
         ctx.flow.branch(label);
+    else
+        ctx.labels.note_folded_branch(label);
 }
 
 Value gen_truth_value(Context& ctx, const Node& node, std::int32_t true_value,
