@@ -24,6 +24,8 @@ public:
     void compiler_error(std::string_view message);
     [[noreturn]] void fatal_error(std::string_view message);
     [[noreturn]] void give_up_module(std::string_view message);
+    // Says so on the console alone, for there is no room for a line of the output.
+    [[noreturn]] void out_of_memory();
     // An operator for which there is no code.
     [[noreturn]] void bad_tree_node(Op op);
 
@@ -35,6 +37,8 @@ public:
     void set_line(std::optional<int> line) { line_ = line; }
 
 private:
+    void show_compiler_error(std::string_view message) const;
+
     const Options& options_;
     Console& console_;
     LineBuffer& lines_;

@@ -63,6 +63,7 @@ private:
     void handle(const ifile::CommentRecord& record);
     void handle(const ifile::BadRecord& record);
     void handle(const ifile::EndOfFile& record);
+    const std::string& keep_text(std::string_view text);
     // Outside a statement, the optimizer's hints are of no use.
     void handle(const ifile::LiveRegistersRecord&) {}
     void handle(const ifile::LeafRecord&) {}
@@ -107,14 +108,17 @@ private:
     std::optional<RegisterSet> live_; // after the last statement, if the optimizer has told
     int cinit_records_ = 0;
     int topic_counter_ = 0;
+    std::string last_text_; // of the last asm or comment record, which a bad record shows
 };
 
 bool ModuleCompiler::compile(Arguments arguments) {
-    emit_asm_header(arguments);
     try {
+        emit_asm_header(arguments);
         compile_records();
     } catch (const ModuleGivenUp&) {
         return false;
+    } catch (const std::bad_alloc&) {
+        diagnostics_.out_of_memory();
     }
     pools_.emit_constant_table(out_, options_.big_model);
     references_.emit_undefined_references(out_);
@@ -127,7 +131,7 @@ void ModuleCompiler::emit_asm_header(Arguments arguments) {
               format("*    KAVRINM%d C COMPILER     %s", options_.model_number(), version_text));
     // The earlier passes have left their command lines here.
     while (const std::optional<ifile::CommentRecord> comment = reader_.next_comment())
-        out_.print("%s\n", comment->text.substr(0, max_comment_length));
+        out_.write(keep_text(comment->text));
     std::string command = ";\t";
     for (const std::string& word : arguments)
         command += word + ' ';
@@ -223,21 +227,29 @@ void ModuleCompiler::handle(const ifile::LabelRecord& record) {
 void ModuleCompiler::handle(const ifile::AsmRecord& record) {
     show_topic(ifile::Tag::assembly);
     lines_.use_text_section();
+    keep_text(record.text);
     lines_.asm_text(format("%s\n", record.text));
     trace_.log("%s\n", record.text);
 }
 
 void ModuleCompiler::handle(const ifile::CommentRecord& record) {
     show_topic(ifile::Tag::comment);
-    const std::string_view text = record.text.substr(0, max_comment_length);
+    const std::string& text = keep_text(record.text);
     lines_.use_text_section();
-    lines_.comment(format("%s\n", text));
-    trace_.log("%s\n", text);
+    lines_.comment(text);
+    trace_.log("%s", text);
+}
+
+// The text of an asm or comment record as a bad record after it shows it, and as a comment goes
+// on: its first characters, and a newline.
+const std::string& ModuleCompiler::keep_text(std::string_view text) {
+    last_text_ = format("%s\n", text.substr(0, max_comment_length));
+    return last_text_;
 }
 
 void ModuleCompiler::handle(const ifile::BadRecord&) {
     show_topic(0);
-    trace_.show("\n\nBAD IFILE RECORD :\n<%d> \"\"\n", topic_counter_);
+    trace_.show("\n\nBAD IFILE RECORD :\n<%d> \"%s\"\n", topic_counter_, last_text_);
 }
 
 void ModuleCompiler::handle(const ifile::EndOfFile&) {
