@@ -71,8 +71,8 @@ std::unique_ptr<OutputFile> open_listing_file(const Assembly& assembly) {
     const Options& options = assembly.options;
     if (!options.listing)
         return nullptr;
-    const bool is_object = !options.absolute_listing &&
-                           same_entry(options.listing_name, options.object_name);
+    const bool is_object =
+        !options.absolute_listing && same_entry(options.listing_name, options.object_name);
     std::unique_ptr<OutputFile> file =
         is_object ? nullptr : create_output(assembly, options.listing_name);
     if (!file)

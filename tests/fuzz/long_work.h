@@ -45,20 +45,20 @@ inline std::int64_t character_constant(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-// Hexadecimal digits, then H for hexadecimal, Q for octal, a last B for binary, or none for decimal.
+// Digits, then H for hexadecimal, Q for octal, a last B for binary, or none for decimal.
 inline std::optional<std::int64_t> number(std::string_view text) {
     std::string_view digits = leading_digits(text, 16);
     if (digits.empty() || !is_digit(digits.front()))
         return std::nullopt;
     const char suffix = digits.size() < text.size() ? text[digits.size()] : ' ';
-    int base = suffix == 'h' ? 16 : suffix == 'q' ? 8 : 10;
+    std::uint32_t base = suffix == 'h' ? 16 : suffix == 'q' ? 8 : 10;
     if (base == 10 && digits.ends_with('b')) {
         base = 2;
         digits.remove_suffix(1);
     }
     std::uint32_t value = 0;
     for (const char c : digits)
-        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit_value(c));
+        value = value * base + static_cast<std::uint32_t>(digit_value(c));
     return static_cast<std::int32_t>(value);
 }
 

@@ -67,8 +67,8 @@ private:
         for (const SourceMember& member : members)
             for (const std::string& name : member.files())
                 if (same_entry(name, library_))
-                    throw Failure{format(
-                        "Library \"%s\" is named like a file that its build makes", library_)};
+                    throw Failure{format("Library \"%s\" is named like a file that its build makes",
+                                         library_)};
     }
 
     void refuse_to_overwrite(const std::vector<SourceMember>& members) {
