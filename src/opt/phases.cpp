@@ -27,9 +27,10 @@ void optimize_function(Function& fn, ProcedureTable& procedures, CallClobbers& c
 
     if (fn.options.opt_level >= 2 && fn.cfg.bb_count > 1) {
         copyprop(fn);
-        const Dataflow flow = annotate_cfg(fn);
-        const CseTemps temps = gcse(fn, flow);
-        restructure_loops(fn, flow, temps);
+        if (const std::optional<Dataflow> flow = annotate_cfg(fn)) {
+            const CseTemps temps = gcse(fn, *flow);
+            restructure_loops(fn, *flow, temps);
+        }
     }
     if (fn.options.opt_level >= 1) {
         copyprop(fn);

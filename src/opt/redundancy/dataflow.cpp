@@ -6,6 +6,7 @@
 #include "opt/redundancy/preheaders.h"
 #include "opt/trace/expr_printer.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace kavrin::opt {
@@ -147,15 +148,32 @@ bool reduction_explodes(const Function& fn, const Dataflow& flow) {
     return added_steps > max_added_steps;
 }
 
+// Every block has sets of all the triples, and in a long chain of tests, each with expressions of
+// its own, the blocks and the triples grow together: 20,000 tests would take gigabytes. Past this
+// many bits in one kind of set, the function does without the global phases; the local ones do what
+// they can.
+bool sets_too_large(const Function& fn, const Triples& triples) {
+    constexpr std::int64_t max_bits_per_kind = std::int64_t{1} << 25;
+    const std::int64_t bits = std::int64_t{fn.cfg.bb_count} * triples.count();
+    if (bits <= max_bits_per_kind)
+        return false;
+    fn.trace.print("\n\t%d blocks and %d triples make sets too large: no 'gcse' and no "
+                   "'restructure_loops'\n",
+                   fn.cfg.bb_count, triples.count());
+    return true;
+}
+
 } // namespace
 
-Dataflow annotate_cfg(Function& fn) {
+std::optional<Dataflow> annotate_cfg(Function& fn) {
     fn.trace.entering("annotate_cfg");
     split_comma_statements(fn);
     insert_preheaders(fn);
     drop_stale_guards(fn);
 
     const Triples triples = number_triples(fn);
+    if (sets_too_large(fn, triples))
+        return std::nullopt;
     const AddressesTaken addresses = mark_address_taken(fn, Followed::offsets);
     const AliasSets aliases(fn, triples);
     Dataflow flow{triples, classify_triples(triples), aliases,

@@ -4,6 +4,8 @@
 
 #include "opt/redundancy/local_sets.h"
 
+#include <optional>
+
 namespace kavrin::opt {
 
 struct Dataflow {
@@ -14,7 +16,8 @@ struct Dataflow {
 };
 
 // Also gives the loops pre-headers and loads constants in front of them. The result holds as long
-// as the blocks keep their numbers.
-Dataflow annotate_cfg(Function& fn);
+// as the blocks keep their numbers. There is none when the sets of a huge function would not fit
+// in reasonable memory.
+std::optional<Dataflow> annotate_cfg(Function& fn);
 
 } // namespace kavrin::opt
