@@ -131,6 +131,20 @@ def long_expression(terms):
         for number in range(terms)) + ";\n")
 
 
+def chain_of_tests(operands, operator):
+    """One function that returns v[0] || v[1] || ..., one operand a line, as machine-made C has it."""
+    return ("int huge(int *v)\n{\n    return v[0]" +
+            "".join(f"\n        {operator} v[{number}]" for number in range(1, operands)) + ";\n}\n")
+
+
+def any_of(operands):
+    return chain_of_tests(operands, "||")
+
+
+def all_of(operands):
+    return chain_of_tests(operands, "&&")
+
+
 def rom_contents(words):
     """The same data as assembly source and as the bytes of a ROM."""
     data = random.Random(words).randbytes(4 * words)
