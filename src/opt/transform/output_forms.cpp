@@ -226,10 +226,12 @@ void restore_division(Node* node) {
     }
 }
 
+// The member on the right of . and -> names a part of the structure, not a value: it is left as
+// it is.
 Node* unsimp_tree(Function& fn, Node* tree) {
     if (tree->is(MULT))
         restore_division(tree);
-    if (tree->right)
+    if (tree->right && !tree->is(STDOT) && !tree->is(STREF))
         tree->right = unsimp_tree(fn, tree->right);
     if (tree->left)
         tree->left = unsimp_tree(fn, tree->left);
