@@ -1,5 +1,7 @@
-// Assembly source can ask for hours of honest work, which libFuzzer would take for a hang. This is
-// a rough guess at such input; what slips through has to be judged by eye.
+// Assembly source can ask for hours of honest work, which libFuzzer would take for a hang, and so
+// can C source whose macros repeat their arguments and are invoked inside their own arguments
+// (each level multiplies the text). These are rough guesses at such input; what slips through has
+// to be judged by eye.
 //
 // Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes) or
 // `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
@@ -9,6 +11,7 @@
 #include "common/host/text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kavrin::fuzz {
@@ -97,6 +100,70 @@ inline bool has_huge_loop_or_space(std::string_view source) {
         } else if (surely_ends_loop(line) && repetitions.size() > 1) {
             repetitions.pop_back();
         }
+    }
+    return false;
+}
+
+constexpr bool is_name_char(char c) {
+    return is_letter(c) || is_digit(c) || c == '_';
+}
+
+// How often `#define M(a, b) a + a * b` repeats its most repeated parameter (here 2), by name.
+inline std::map<std::string_view, std::int64_t> macro_repetitions(std::string_view source) {
+    constexpr std::string_view define = "define";
+    std::map<std::string_view, std::int64_t> repetitions;
+    for (std::string_view rest = source; !rest.empty();) {
+        std::string_view line = trim_front(take_line(rest));
+        if (!line.starts_with('#') || !trim_front(line.substr(1)).starts_with(define))
+            continue;
+        line = trim_front(trim_front(line.substr(1)).substr(define.size()));
+        const std::string_view name = leading_run(line, is_name_char);
+        const std::size_t close = line.find(')');
+        if (name.empty() || !line.substr(name.size()).starts_with('(') || close == line.npos)
+            continue;
+        const std::string_view parameters = line.substr(name.size() + 1, close - name.size() - 1);
+        std::int64_t most = 1;
+        for (const std::string_view parameter : split(parameters, " \t,")) {
+            std::int64_t uses = 0;
+            for (const std::string_view word : split(line.substr(close + 1), " \t,;()+-*/#\"'"))
+                uses += word == parameter;
+            most = std::max(most, uses);
+        }
+        repetitions[name] = most;
+    }
+    return repetitions;
+}
+
+inline bool has_exploding_macros(std::string_view source) {
+    constexpr std::int64_t most_copies = 4096;
+    const std::map<std::string_view, std::int64_t> repetitions = macro_repetitions(source);
+
+    struct Invocation {
+        int depth; // of parentheses, inside its own
+        std::int64_t copies;
+    };
+    std::vector<Invocation> open{{0, 1}};
+    int depth = 0;
+    for (std::size_t i = 0; i < source.size();) {
+        const std::string_view name = leading_run(source.substr(i), is_name_char);
+        if (!name.empty()) {
+            i += name.size();
+            const auto macro = repetitions.find(name);
+            if (macro != repetitions.end() && trim_front(source.substr(i)).starts_with('(')) {
+                open.push_back({depth + 1, open.back().copies * macro->second});
+                if (open.back().copies > most_copies)
+                    return true;
+            }
+            continue;
+        }
+        if (source[i] == '(') {
+            ++depth;
+        } else if (source[i] == ')' && depth > 0) {
+            if (open.back().depth == depth)
+                open.pop_back();
+            --depth;
+        }
+        ++i;
     }
     return false;
 }
