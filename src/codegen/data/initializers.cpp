@@ -95,9 +95,37 @@ std::string InitializerWriter::data_directive(const Node& value, std::int32_t si
 }
 
 void InitializerWriter::zero_omitted_floats(std::int64_t end) {
-    layout_.for_each_floating_run(first_omitted_, end, [&](std::int64_t first, std::int64_t count) {
-        put_zeros(layout_.element(first), count);
-    });
+    zero_floats(first_omitted_, end);
+}
+
+void InitializerWriter::zero_floats(std::int64_t from, std::int64_t to) {
+    layout_.for_each_floating_run(
+        from, to,
+        [&](std::int64_t first, std::int64_t count) { put_zeros(layout_.element(first), count); },
+        [&](std::int64_t first, std::int64_t stride, std::int64_t count, std::int32_t bits) {
+            zero_items(first, stride, count, bits);
+        });
+}
+
+// Structures without a value, all alike. From the second on, each one's lines are the same, gap
+// and all, unless they begin records; then the second one's lines are a loop for the others.
+void InitializerWriter::zero_items(std::int64_t first, std::int64_t stride, std::int64_t count,
+                                   std::int32_t bits) {
+    zero_floats(first, first + stride);
+    std::vector<Line>& lines = lines_.lines();
+    const std::size_t body = lines.size();
+    const int records = record_counter_;
+    zero_floats(first + stride, first + 2 * stride);
+    const bool is_loop =
+        count > 2 && bits % word_bits == 0 && record_counter_ == records && lines.size() > body;
+    if (is_loop) {
+        lines[body].text.insert(0, format("\t.loop\t%d\n", count - 1));
+        lines_.directive("\t.endloop\n");
+        written_end_ += (count - 2) * bits;
+        return;
+    }
+    for (std::int64_t item = 2; item < count; ++item)
+        zero_floats(first + item * stride, first + (item + 1) * stride);
 }
 
 void InitializerWriter::put_zeros(Element first, std::int64_t count) {

@@ -46,6 +46,8 @@ private:
     std::string data_directive(const Node& value, std::int32_t size);
 
     void zero_omitted_floats(std::int64_t end);
+    void zero_floats(std::int64_t from, std::int64_t to);
+    void zero_items(std::int64_t first, std::int64_t stride, std::int64_t count, std::int32_t bits);
     void put_zeros(Element first, std::int64_t count);
     void put(const Element& element, std::string directive);
     void emit_init_gap(std::int64_t position);

@@ -56,14 +56,16 @@ Element Layout::element(std::int64_t number) {
     }
 }
 
-void Layout::for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit) {
+void Layout::for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit,
+                                   const ItemsVisitor& visit_items) {
     if (from < to && holds_floating(object_))
-        visit_floating(object_, 0, from, to, visit);
+        visit_floating(object_, 0, from, to, visit, visit_items);
 }
 
 // `base` is the number of the symbol's first scalar.
 void Layout::visit_floating(const Symbol& symbol, std::int64_t base, std::int64_t from,
-                            std::int64_t to, const RunVisitor& visit) {
+                            std::int64_t to, const RunVisitor& visit,
+                            const ItemsVisitor& visit_items) {
     const Shape* shape = shape_of(symbol);
     from = std::max(from, base);
     to = std::min(to, base + scalars_of(symbol));
@@ -74,10 +76,15 @@ void Layout::visit_floating(const Symbol& symbol, std::int64_t base, std::int64_
     }
     const std::int64_t stride = shape->scalars;
     for (std::int64_t item = from - (from - base) % stride; item < to; item += stride) {
+        if (const std::int64_t whole = item < from ? 0 : (to - item) / stride; whole > 1) {
+            visit_items(item, stride, whole, symbol_size(symbol));
+            item += (whole - 1) * stride;
+            continue;
+        }
         const std::vector<Member>& members = shape->floating_members;
         for (auto member = std::ranges::upper_bound(members, from - item, {}, &Member::end);
              member != members.end() && item + member->first < to; ++member)
-            visit_floating(*member->symbol, item + member->first, from, to, visit);
+            visit_floating(*member->symbol, item + member->first, from, to, visit, visit_items);
     }
 }
 

@@ -26,8 +26,13 @@ public:
     Element element(std::int64_t number);
 
     // Visits the floating scalars in [from, to) in ascending order, those of one array together.
+    // Two or more whole structures in a row, elements of one array, go to `visit_items` instead:
+    // they begin with scalar `first`, and each has `stride` scalars and `bits` bits.
     using RunVisitor = std::function<void(std::int64_t first, std::int64_t count)>;
-    void for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit);
+    using ItemsVisitor = std::function<void(std::int64_t first, std::int64_t stride,
+                                            std::int64_t count, std::int32_t bits)>;
+    void for_each_floating_run(std::int64_t from, std::int64_t to, const RunVisitor& visit,
+                               const ItemsVisitor& visit_items);
 
 private:
     struct Member {
@@ -46,7 +51,7 @@ private:
     std::int64_t scalars_of(const Symbol& symbol);
     bool holds_floating(const Symbol& symbol);
     void visit_floating(const Symbol& symbol, std::int64_t base, std::int64_t from, std::int64_t to,
-                        const RunVisitor& visit);
+                        const RunVisitor& visit, const ItemsVisitor& visit_items);
 
     const Symbol& object_;
     std::unordered_map<const Symbol*, Shape> shapes_; // by tag
