@@ -4,6 +4,7 @@
 #include "common/host/path_names.h"
 #include "front/parse/parser.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -22,14 +23,15 @@ constexpr OutputKind intermediate_file{1, "if", "I-file"};
 constexpr OutputKind preprocessed_file{2, "pp", ".pp file"};
 constexpr OutputKind prototype_file{3, "pro", "prototype file"};
 
-// Null where the file is not wanted, or could not be opened.
+// Null where the file is not wanted, or could not be opened. They are written at the end, when the
+// headers that they must spare are known.
 struct Outputs {
-    std::unique_ptr<OutputFile> intermediate;
-    std::unique_ptr<OutputFile> preprocessed;
-    std::unique_ptr<OutputFile> prototypes;
+    std::unique_ptr<DeferredFile> intermediate;
+    std::unique_ptr<DeferredFile> preprocessed;
+    std::unique_ptr<DeferredFile> prototypes;
 
     bool include(const std::string& name) const {
-        for (const OutputFile* file : {intermediate.get(), preprocessed.get(), prototypes.get()})
+        for (const DeferredFile* file : {intermediate.get(), preprocessed.get(), prototypes.get()})
             if (file && same_entry(file->path(), name))
                 return true;
         return false;
@@ -44,19 +46,23 @@ std::string source_name(const Options& options, Console& console) {
                          "c");
 }
 
+void report_unopened(const OutputKind& kind, const std::string& name, Console& console) {
+    console.print(">> Cannot open %s '%s'\n", kind.title, name);
+}
+
 // No output takes the place of the source, nor of another output.
-std::unique_ptr<OutputFile> open_output(const OutputKind& kind, const Outputs& opened,
-                                        Context& context) {
+std::unique_ptr<DeferredFile> open_output(const OutputKind& kind, const Outputs& opened,
+                                          Context& context) {
     const std::string& source = context.position.file;
     const std::vector<std::string>& names = context.options.file_names;
     const std::string name = kind.position < names.size()
                                  ? names[kind.position]
                                  : replace_extension(source, kind.extension);
-    const bool is_taken = same_file(name, source) || opened.include(name);
-    auto file = is_taken ? nullptr : OutputFile::create(name);
-    if (!file)
-        context.console.print(">> Cannot open %s '%s'\n", kind.title, name);
-    return file;
+    if (same_file(name, source) || opened.include(name) || !can_write(name)) {
+        report_unopened(kind, name, context.console);
+        return nullptr;
+    }
+    return std::make_unique<DeferredFile>(name);
 }
 
 // Nothing when the one that the run is for cannot be opened. It can do without the others.
@@ -104,20 +110,40 @@ void compile(Context& context, std::string_view source, Outputs& outputs, Argume
     sema.declarations.resolve_tentative_definitions();
 }
 
-bool close_output(OutputFile* file, const OutputKind& kind, Console& console) {
-    if (!file || file->commit())
+bool has_included(const Context& context, const std::string& name) {
+    return std::ranges::any_of(context.included,
+                               [&](const std::string& header) { return same_file(header, name); });
+}
+
+// Only now are the headers known that an output must spare, as it spared the source at the start.
+bool close_output(DeferredFile* file, const OutputKind& kind, const Context& context) {
+    if (!file)
         return true;
-    console.print(">> %s write error\n", kind.title);
+    if (has_included(context, file->path())) {
+        report_unopened(kind, file->path(), context.console);
+        return false;
+    }
+    if (file->commit())
+        return true;
+    context.console.print(">> %s write error\n", kind.title);
     return false;
+}
+
+// An intermediate file of an earlier run would pass for the result of this one.
+void remove_older(const DeferredFile* file, const Context& context) {
+    if (file && !has_included(context, file->path()))
+        remove_file(file->path());
 }
 
 // The two text files are kept in spite of errors, to help in finding them. So is the intermediate
 // file when it is being traced.
 bool close_outputs(Outputs& outputs, bool is_sound, Context& context) {
-    bool closed = close_output(outputs.preprocessed.get(), preprocessed_file, context.console);
-    closed &= close_output(outputs.prototypes.get(), prototype_file, context.console);
+    bool closed = close_output(outputs.preprocessed.get(), preprocessed_file, context);
+    closed &= close_output(outputs.prototypes.get(), prototype_file, context);
     if ((is_sound && closed) || context.options.trace_ifile)
-        closed &= close_output(outputs.intermediate.get(), intermediate_file, context.console);
+        closed &= close_output(outputs.intermediate.get(), intermediate_file, context);
+    else
+        remove_older(outputs.intermediate.get(), context);
     return closed;
 }
 

@@ -79,4 +79,25 @@ private:
     bool failed_ = false;
 };
 
+// An output held in memory and written whole by `commit`, so that a program may learn what it
+// reads before it touches a file: an #include can name any file.
+class DeferredFile final : public TextOutput {
+public:
+    explicit DeferredFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& path() const { return path_; }
+
+    // Writes the file; false, and no file, when that fails.
+    [[nodiscard]] bool commit() {
+        flush();
+        return write_file(path_, text_);
+    }
+
+private:
+    void drain(std::string_view bytes) override { text_ += bytes; }
+
+    std::string path_;
+    std::string text_;
+};
+
 } // namespace kavrin

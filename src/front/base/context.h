@@ -6,6 +6,9 @@
 #include "front/base/names.h"
 #include "front/base/options.h"
 
+#include <set>
+#include <string>
+
 namespace kavrin::front {
 
 struct Context {
@@ -19,6 +22,7 @@ struct Context {
     Diagnostics diagnostics{options, position, console};
     NameTable names;
     MemoryStats memory;
+    std::set<std::string> included; // the files that #include has read, which no output replaces
 };
 
 } // namespace kavrin::front

@@ -17,6 +17,7 @@ void SourceFiles::include(std::string_view written_name) {
         if (inclusions_.size() == max_include_depth)
             return context_.diagnostics.report(msg::includes_too_deep);
         context_.memory.add(MemoryTag::include_files, text->size());
+        context_.included.insert(path);
         inclusions_.push_back({std::move(*text), reader_, context_.position});
         reader_ = LineReader(inclusions_.back().text, context_.options.trigraphs);
         return context_.position.enter(std::move(path), 0);
