@@ -108,7 +108,9 @@ void InitializerWriter::zero_floats(std::int64_t from, std::int64_t to) {
 }
 
 // Structures without a value, all alike. From the second on, each one's lines are the same, gap
-// and all, unless they begin records; then the second one's lines are a loop for the others.
+// and all, unless they begin records; then the second one's lines are a loop for the others. A loop
+// needs three structures in a row, so no object has room for more than 17 loops within each other,
+// and the assembler takes 32.
 void InitializerWriter::zero_items(std::int64_t first, std::int64_t stride, std::int64_t count,
                                    std::int32_t bits) {
     zero_floats(first, first + stride);
