@@ -149,7 +149,10 @@ void Processor::execute_data(const Instruction& instruction) {
 
 void Processor::execute_stack(const Operation& operation) {
     const Opcode opcode = operation.opcode;
-    if (opcode == TRAP) {
+    if (opcode == TRAP && operation.a.value == end_run_trap) {
+        registers_.set(R0, 0);
+        is_idle_ = true;
+    } else if (opcode == TRAP) {
         cycles_ += serve_trap(operation.a.value, registers_, memory_.model(), is_repeating());
         cycles_ -= 1 + branch_cycles; // the trap and the return behind it are counted as they run
         const std::uint32_t sp = registers_.get(SP);

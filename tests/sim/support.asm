@@ -25,3 +25,4 @@ name:   TRAP    number
         routine INV_F61, 7
         .endif
         routine __abort_msg, 8
+        routine _end_run, 9             ; void end_run(void): the run is over, with the result 0
