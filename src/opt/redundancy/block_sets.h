@@ -13,11 +13,13 @@ struct BlockSets {
     BitSet altered; // the block may change them
     BitSet iv;      // induction variables: integers that the block only ever steps by constants
     BitSet candsr;  // linear in those; a temporary can be stepped along, so they are not `altered`
+    bool may_stop = false; // it calls or holds an asm statement, either of which may not come back
 
     // What holds on entry to it and on exit from it.
     BitSet pavin, pavout; // evaluated on some path that leads here, and not altered since
     BitSet avin, avout;   // the same on every path
-    BitSet antin, antout; // evaluated on every path from here, before they are altered
+    BitSet antin, antout; // evaluated on every path from here, before they are altered, and
+                          // the unsafe ones before anything that may not come back
 
     bool is_iv_step(const Node* node) const {
         return is_step(node) && iv.contains(node->left->triple);

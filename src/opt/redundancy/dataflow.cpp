@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace kavrin::opt {
 namespace {
@@ -54,7 +55,30 @@ void solve_avail(Function& fn, Dataflow& flow) {
     }
 }
 
+// The blocks from which some path leads out of the function. The others lie in or before a loop
+// without an exit, which may go round for ever on a path that evaluates nothing.
+BlockTable<char> find_ways_out(const Function& fn) {
+    BlockTable<char> leads_out(fn.cfg);
+    std::vector<const Block*> reached;
+    for (const Block* block : fn.cfg) {
+        if (block->succs.empty()) {
+            leads_out[block] = true;
+            reached.push_back(block);
+        }
+    }
+    while (!reached.empty()) {
+        const Block* block = reached.back();
+        reached.pop_back();
+        for (const Block* pred : block->preds)
+            if (!std::exchange(leads_out[pred], true))
+                reached.push_back(pred);
+    }
+    return leads_out;
+}
+
+// An unsafe triple is anticipated only as far back as nothing may keep the program from it.
 void solve_antic(Function& fn, Dataflow& flow) {
+    const BlockTable<char> leads_out = find_ways_out(fn);
     for (const Block* block : fn.cfg)
         flow.blocks[block].antin = flow.triples.full_set();
     for (bool changed = true; std::exchange(changed, false);) {
@@ -62,7 +86,12 @@ void solve_antic(Function& fn, Dataflow& flow) {
         for (const Block* block : fn.cfg.backwards()) {
             BlockSets& sets = flow.blocks[block];
             sets.antout = common_to(block->succs, flow, &BlockSets::antin);
-            changed |= sets.antin.update((sets.antout - sets.altered) | sets.antloc);
+            if (!leads_out[block])
+                sets.antout -= flow.classes.unsafe;
+            BitSet passed_on = sets.antout - sets.altered;
+            if (sets.may_stop)
+                passed_on -= flow.classes.unsafe;
+            changed |= sets.antin.update(std::move(passed_on) | sets.antloc);
         }
     }
 }
@@ -176,11 +205,14 @@ std::optional<Dataflow> annotate_cfg(Function& fn) {
         return std::nullopt;
     const AddressesTaken addresses = mark_address_taken(fn, Followed::offsets);
     const AliasSets aliases(fn, triples);
-    Dataflow flow{triples, classify_triples(triples), aliases,
-                  build_local_sets(fn, triples, aliases, addresses, Reduction::on)};
+    TripleClasses classes = classify_triples(triples);
+    BlockTable<BlockSets> blocks =
+        build_local_sets(fn, triples, classes, aliases, addresses, Reduction::on);
+    Dataflow flow{triples, std::move(classes), aliases, std::move(blocks)};
     solve_pavail(fn, flow);
     if (reduction_explodes(fn, flow)) {
-        flow.blocks = build_local_sets(fn, triples, aliases, addresses, Reduction::off);
+        flow.blocks =
+            build_local_sets(fn, triples, flow.classes, aliases, addresses, Reduction::off);
         solve_pavail(fn, flow);
     }
     preload_loop_constants(fn, flow);

@@ -23,6 +23,18 @@ bool is_cheap(const Node* node, const BitSet& cheap) {
     }
 }
 
+// Integer division calls a routine of the user's, which needs a divisor that is not 0.
+bool may_fail(const Node* node) {
+    const Node* divisor = node->right;
+    return (node->is(DIV) || node->is(MOD)) && !node->type.is_floating() &&
+           !(divisor->is(ICON) && divisor->value != 0);
+}
+
+bool holds_unsafe(const Node* node, const BitSet& unsafe) {
+    return may_fail(node) || unsafe.contains(node->left ? node->left->triple : no_triple) ||
+           unsafe.contains(node->right ? node->right->triple : no_triple);
+}
+
 bool is_worth_preloading(const Node* node, const BitSet& preload) {
     if (const Symbol* variable = fixed_address_of(node))
         return variable->is_static_storage();
@@ -51,8 +63,9 @@ BitSet induction_variables(const Block& block, const Triples& triples,
 // that finds the anticipated triples, going backwards the available ones.
 class BlockScan {
 public:
-    BlockScan(BlockSets& sets, const AliasSets& aliases, const AddressesTaken& addresses)
-        : sets_(sets), aliases_(aliases), addresses_(addresses) {}
+    BlockScan(BlockSets& sets, const AliasSets& aliases, const AddressesTaken& addresses,
+              const BitSet& unsafe)
+        : sets_(sets), aliases_(aliases), addresses_(addresses), unsafe_(unsafe) {}
 
     void scan_antloc(const Block& block) {
         forwards_ = true;
@@ -101,9 +114,21 @@ private:
             aliases_.kill_effect(node, sets_.altered);
         const bool first = scan_value(forwards_ ? node->left : node->right);
         const bool second = scan_value(forwards_ ? node->right : node->left);
-        if (forwards_)
+        if (forwards_) {
             aliases_.kill_effect(node, sets_.altered);
+            note_stop(node);
+        }
         return first && second;
+    }
+
+    // Past a call that does not come back the program evaluates nothing, so what it evaluates
+    // only afterwards is not anticipated. Availability is another matter: the backward scan
+    // leaves the unsafe triples alone.
+    void note_stop(const Node* node) {
+        if (!is_call(node->op) && !node->is(ASM))
+            return;
+        sets_.may_stop = true;
+        sets_.altered |= unsafe_;
     }
 
     void scan_store(const Node* store) {
@@ -146,6 +171,7 @@ private:
     BlockSets& sets_;
     const AliasSets& aliases_;
     const AddressesTaken& addresses_;
+    const BitSet& unsafe_;
     bool forwards_ = true;
 };
 
@@ -244,8 +270,10 @@ void find_reduction_candidates(const Triples& triples, BlockSets& sets) {
 } // namespace
 
 TripleClasses classify_triples(const Triples& triples) {
-    TripleClasses classes{triples.empty_set(), triples.empty_set()};
+    TripleClasses classes{triples.empty_set(), triples.empty_set(), triples.empty_set()};
     for (int triple = 0; triple < triples.count(); ++triple) {
+        if (holds_unsafe(triples[triple], classes.unsafe))
+            classes.unsafe.add(triple);
         if (is_cheap(triples[triple], classes.cheap))
             classes.cheap.add(triple);
         if (is_worth_preloading(triples[triple], classes.preload))
@@ -255,8 +283,8 @@ TripleClasses classify_triples(const Triples& triples) {
 }
 
 BlockTable<BlockSets> build_local_sets(const Function& fn, const Triples& triples,
-                                       const AliasSets& aliases, const AddressesTaken& addresses,
-                                       Reduction reduction) {
+                                       const TripleClasses& classes, const AliasSets& aliases,
+                                       const AddressesTaken& addresses, Reduction reduction) {
     const Dependences dependences = find_dependences(triples);
     BlockTable<BlockSets> table(fn.cfg);
     for (const Block* block : fn.cfg) {
@@ -264,7 +292,7 @@ BlockTable<BlockSets> build_local_sets(const Function& fn, const Triples& triple
         sets.occurs = sets.antloc = sets.avloc = sets.altered = sets.candsr = triples.empty_set();
         sets.iv = induction_variables(*block, triples, addresses);
 
-        BlockScan scan(sets, aliases, addresses);
+        BlockScan scan(sets, aliases, addresses, classes.unsafe);
         scan.scan_antloc(*block);
         scan.scan_avloc(*block);
         if (!sets.altered.empty())
