@@ -17,13 +17,15 @@ namespace {
 struct FileNames {
     std::string input;
     std::string output;
+    std::string trace; // when -# asks for one
 };
 
 FileNames choose_file_names(const std::vector<std::string>& given, Console& console) {
     const std::string input =
         given.empty() ? console.prompt("\n   Intermediate file [.if]: ") : given[0];
     return {replace_extension(input, "if"),
-            add_extension(given.size() > 1 ? given[1] : strip_extension(input), "opt")};
+            add_extension(given.size() > 1 ? given[1] : strip_extension(input), "opt"),
+            replace_extension(input, "odb")};
 }
 
 void print_bytes(Console& console, std::string_view bytes) {
@@ -69,8 +71,10 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
         report_bad_signature(console, *input);
         return exit_failure;
     }
-    const auto output =
-        same_file(names.input, names.output) ? nullptr : OutputFile::create(names.output);
+    // Writing the output over the input or the trace would lose one of them.
+    const bool is_taken =
+        same_file(names.input, names.output) || (trace && same_file(names.trace, names.output));
+    const auto output = is_taken ? nullptr : OutputFile::create(names.output);
     if (!output) {
         console.print("\n>> Cannot open output icode file : %s, Aborting\n", names.output);
         return exit_failure;
@@ -89,19 +93,24 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
     return exit_success;
 }
 
+// The trace is closed last, so that it tells how the run ended. When it cannot be written, the run
+// has failed after all, and ends as every failure does.
 int optimize_with_trace(const CommandLine& line, const FileNames& names, Arguments arguments,
                         Console& console) {
-    const std::string debug_name = replace_extension(names.input, "odb");
     const int debug_level = line.options.debug_level;
-    const auto debug_file = debug_level > 0 ? OutputFile::create(debug_name) : nullptr;
+    const auto debug_file = debug_level > 0 ? OutputFile::create(names.trace) : nullptr;
     if (debug_level > 0 && !debug_file) {
-        console.print("\n>> Cannot open debug file : %s, Aborting\n", debug_name);
+        console.print("\n>> Cannot open debug file : %s, Aborting\n", names.trace);
         return exit_failure;
     }
     Trace trace(console, debug_file.get(), debug_level);
     const int status = optimize(line, names, trace, arguments);
     if (debug_file && !debug_file->commit()) {
-        console.print("\n>> Cannot write debug file : %s\n", debug_name);
+        console.print("\n>> Cannot write debug file : %s\n", names.trace);
+        if (status == exit_success) {
+            remove_file(names.output);
+            console.print("\n>>>> Optimizer terminated abnormally.\n");
+        }
         return exit_failure;
     }
     if (status == exit_success && line.options.delete_input)
