@@ -12,6 +12,7 @@
 #include "opt/redundancy/gcse.h"
 #include "opt/redundancy/lcse.h"
 #include "opt/regalloc/allocate.h"
+#include "opt/trace/dumps.h"
 #include "opt/trace/memory_stats.h"
 #include "opt/transform/output_forms.h"
 #include "opt/transform/sequencing.h"
@@ -39,6 +40,9 @@ void optimize_function(Function& fn, ProcedureTable& procedures, CallClobbers& c
     }
 
     allocate_regs(fn, clobbers);
+    // How the loop phases and the allocation have left the blocks, for those who follow them.
+    if (fn.trace.verbose())
+        dump_blocks(fn.trace, fn.cfg.first(), fn.cfg.last());
     simpcfg(fn, Stage::late);
     rotate_loops(fn);
     unsimp_function(fn);

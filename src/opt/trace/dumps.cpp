@@ -55,6 +55,21 @@ void dump_block_list(Trace& trace, std::string_view title, const BlockList& bloc
     trace.print(")\n");
 }
 
+void dump_labels(Trace& trace, const Block& block) {
+    for (const Label* label : block.labels)
+        trace.print("\tLABEL, INDEX=%d, REFCOUNT=%d, NAME=<NONE>\n", label->index, label->refcount);
+}
+
+void dump_neighbours(Trace& trace, const Block& block) {
+    dump_block_list(trace, "PREDECESSORS =", block.preds);
+    dump_block_list(trace, "SUCCESSORS =  ", block.succs);
+}
+
+void dump_loop_depth(Trace& trace, const Block& block) {
+    if (block.loop_depth != 0)
+        trace.print("\tLOOP DEPTH = %d\n", block.loop_depth);
+}
+
 } // namespace
 
 void dump_tree(Trace& trace, const Node* tree) {
@@ -75,12 +90,40 @@ void dump_tree(Trace& trace, const Node* tree) {
 void dump_block_head(Trace& trace, const Block& block) {
     if (!trace)
         return;
-    for (const Label* label : block.labels)
-        trace.print("\tLABEL, INDEX=%d, REFCOUNT=%d, NAME=<NONE>\n", label->index, label->refcount);
-    dump_block_list(trace, "PREDECESSORS =", block.preds);
-    dump_block_list(trace, "SUCCESSORS =  ", block.succs);
-    if (block.loop_depth != 0)
-        trace.print("\tLOOP DEPTH = %d\n", block.loop_depth);
+    dump_labels(trace, block);
+    dump_neighbours(trace, block);
+    dump_loop_depth(trace, block);
+}
+
+void dump_stmt_list(Trace& trace, const StmtList& stmts) {
+    if (!trace)
+        return;
+    int number = 0;
+    for (const Stmt& stmt : stmts) {
+        trace.print("\n:::::: tree %d :::::: (%d,%d)\n", ++number, stmt.line, stmt.rel_line);
+        if (stmt.tree && stmt.tree->is(Op::LABELDEF))
+            trace.print("\n     LABEL DEFINITION: INDEX = %d\n", stmt.tree->label->index);
+        else
+            dump_tree(trace, stmt.tree);
+    }
+}
+
+void dump_blocks(Trace& trace, const Block* first, const Block* last) {
+    if (!trace)
+        return;
+    for (const Block* block = first; block; block = block->next) {
+        trace.print("\n\n:::::::: BASIC BLOCK DUMP, UON=%d, DFN=%d\n", block->uon, block->dfn);
+        dump_labels(trace, *block);
+        if (block->loop_var)
+            trace.print("\tHeader of a loop controlled by %s\n", block->loop_var->name);
+        if (block->loop_count)
+            trace.print("\tHeader of a loop with #iterations = %s\n", expr_text(block->loop_count));
+        dump_neighbours(trace, *block);
+        dump_loop_depth(trace, *block);
+        dump_stmt_list(trace, block->stmts);
+        if (block == last)
+            return;
+    }
 }
 
 void dump_bb_range(Trace& trace, const Block* first, const Block* last) {
