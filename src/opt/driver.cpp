@@ -98,7 +98,10 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
 int optimize_with_trace(const CommandLine& line, const FileNames& names, Arguments arguments,
                         Console& console) {
     const int debug_level = line.options.debug_level;
-    const auto debug_file = debug_level > 0 ? OutputFile::create(names.trace) : nullptr;
+    // A trace that is the input, by another name, would empty it before it is read.
+    const bool is_taken = same_file(names.input, names.trace);
+    const auto debug_file =
+        debug_level > 0 && !is_taken ? OutputFile::create(names.trace) : nullptr;
     if (debug_level > 0 && !debug_file) {
         console.print("\n>> Cannot open debug file : %s, Aborting\n", names.trace);
         return exit_failure;
