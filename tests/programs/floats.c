@@ -29,6 +29,19 @@ static int conditions(double zero, double one, double minus)
     return 0;
 }
 
+/* Below the range a value is 0.0, and above it the largest of its sign (on the host, an infinity):
+   constants as well as what the front end, the optimizer and the processor compute. */
+float underflowing[] = {1e-60f, 1e-330, 1e-30 * 1e-30};
+
+static int range(float big, float small) /* 1e38, 1e-38 */
+{
+    float x = 1e38, y = 1e-38;
+    CHECK(underflowing[0] == 0 && underflowing[1] == 0 && underflowing[2] == 0);
+    CHECK(big * big > 3e38 && -big * big < -3e38 && small * small == 0);
+    CHECK(x * 10 > 3e38 && -x * 10 < -3e38 && y * 1e-10f == 0);
+    return 0;
+}
+
 static int truncated(double x) { return x; }
 static unsigned to_unsigned(double x) { return x; }
 static double from_int(int i) { return i; }
@@ -62,6 +75,7 @@ int main(void)
     static const float coefficients[] = {2, -3, 0.5, 4};
     RUN(arithmetic(6, -1.5));
     RUN(conditions(0, 1, -2));
+    RUN(range(1e38, 1e-38));
     RUN(conversions(7, 2.5));
     CHECK(polynomial(2, 4, coefficients) + polynomial(-0.5, 4, coefficients) == 11.75);
     return 0;

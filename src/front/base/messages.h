@@ -207,5 +207,8 @@ constexpr Message<> misplaced_default{140, F, "default not in switch"};
 constexpr Message<Number> duplicate_case{141, F, "duplicate case in switch: %d"};
 constexpr Message<> duplicate_default{142, F, "multiple defaults in switch"};
 
+// Constants that the target's floating format cannot hold.
+constexpr Message<> floating_constant_overflow{143, W, "overflow in floating point constant"};
+
 } // namespace msg
 } // namespace kavrin::front

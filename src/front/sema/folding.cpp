@@ -2,11 +2,13 @@
 
 #include "common/host/text.h"
 #include "common/target/arithmetic.h"
+#include "common/target/floats.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace kavrin::front {
@@ -14,6 +16,13 @@ namespace {
 
 using enum ifile::Op;
 using target::as_number;
+
+// The largest magnitude of the target's floating format.
+constexpr double largest_floating = 0x1.fffffep127;
+
+std::string floating_text(double value) {
+    return format("%.14e", value == 0 ? 0.0 : value);
+}
 
 // Nothing when the text is beyond the range of a double.
 std::optional<double> read_floating(const Node* node) {
@@ -112,7 +121,7 @@ void Folder::fold_floating(Node* node) {
     if (!x || !y)
         return;
     const auto result = node->op == MULT ? *x * *y : apply_common(node->op, *x, *y);
-    if (!result || !std::isfinite(*result))
+    if (!result)
         return;
     if (node->type.is_floating())
         become_floating(node, *result);
@@ -120,10 +129,27 @@ void Folder::fold_floating(Node* node) {
         node->become_integer(*result != 0);
 }
 
+// A double beyond its own range is beyond the target's too.
 void Folder::become_floating(Node* node, double value) {
+    constexpr double largest_double = std::numeric_limits<double>::max();
     node->op = FCON;
     node->left = node->right = nullptr;
-    node->text = nodes_.make_text(format("%.14e", value == 0 ? 0.0 : value));
+    node->text =
+        nodes_.make_text(floating_text(std::clamp(value, -largest_double, largest_double)));
+    fit_floating_constant(node);
+}
+
+void Folder::fit_floating_constant(Node* node) {
+    using target::FloatRange;
+    const FloatRange range = target::single_from_text(*node->text).range;
+    if (range == FloatRange::ok)
+        return;
+    double value = 0;
+    if (range == FloatRange::overflow) {
+        diagnostics_.report(msg::floating_constant_overflow);
+        value = node->text->starts_with('-') ? -largest_floating : largest_floating;
+    }
+    node->text = nodes_.make_text(floating_text(value));
 }
 
 void Folder::integer_to_floating_constant(Node* node) {

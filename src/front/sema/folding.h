@@ -1,5 +1,8 @@
 // Computes operators over constants while the tree is built. Integers wrap in 32 bits. A floating
-// constant is a text, which is read as a double and printed back with 15 digits.
+// constant is a text, which is read as a double and printed back with 15 digits. Every floating
+// constant is one that the target's format holds, as the assembler will read it: below its range
+// a constant is 0.0, and above it the largest value of its sign, with a warning, as the processor's
+// own arithmetic saturates.
 #pragma once
 
 #include "front/model/node.h"
@@ -15,6 +18,9 @@ public:
 
     // The constant that `node` comes to, the operand that it selects, or else `node`.
     Node* fold_expression(Node* node);
+
+    // Brings the text of an FCON into the target's range.
+    void fit_floating_constant(Node* node);
 
     // These change the value of the constant; its type is left to the caller.
     void integer_to_floating_constant(Node* node);
