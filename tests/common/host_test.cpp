@@ -1,10 +1,12 @@
 #include "common/host/arena.h"
 #include "common/host/format.h"
 #include "common/host/path_names.h"
+#include "common/host/program.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kavrin {
 namespace {
@@ -49,6 +51,24 @@ TEST(PathNames, SplitAndJoin) {
     EXPECT_EQ(add_extension("../prog", "if"), "../prog.if");
     EXPECT_EQ(add_extension("x.", ".c"), "x.");
     EXPECT_EQ(replace_extension("m.c.if", ".asm"), "m.c.asm");
+}
+
+TEST(EnvironmentDirectories, SplitAtSemicolonsWhenThereAreAnyAndElseAtBlanks) {
+    using List = std::vector<std::string>;
+    const std::pair<const char*, List> cases[] = {
+        {"sp dir;foo", {"sp dir", "foo"}},
+        {"a;sp dir", {"a", "sp dir"}},
+        {" a ; b c ;;", {"a", "b c"}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"  ", {}},
+        {"", {}},
+    };
+    for (const auto& [value, directories] : cases) {
+        ::setenv("KAVRIN_TEST_DIRS", value, 1);
+        EXPECT_EQ(environment_directories("KAVRIN_TEST_DIRS"), directories) << value;
+    }
+    ::unsetenv("KAVRIN_TEST_DIRS");
+    EXPECT_EQ(environment_directories("KAVRIN_TEST_DIRS"), List{});
 }
 
 TEST(Arena, DestroysItsObjectsAndServesAnySizeAfterReset) {

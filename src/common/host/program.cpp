@@ -93,8 +93,12 @@ std::string environment(const char* name) {
 
 std::vector<std::string> environment_directories(const char* name) {
     const std::string value = environment(name);
-    const std::vector<std::string_view> directories = split(value, "; ");
-    return {directories.begin(), directories.end()};
+    const bool has_semicolon = value.find(';') != std::string::npos;
+    std::vector<std::string> directories;
+    for (const std::string_view entry : split(value, has_semicolon ? ";" : " \t"))
+        if (const std::string_view directory = trim_back(trim_front(entry)); !directory.empty())
+            directories.emplace_back(directory);
+    return directories;
 }
 
 std::string date_text() {

@@ -44,7 +44,9 @@ int run_on_deep_stack(Program program, Arguments arguments, Console& console);
 // The value of an environment variable; empty when it is not set.
 std::string environment(const char* name);
 
-// The directories in an environment variable such as C_DIR, which ';' and blanks separate.
+// The directories in an environment variable such as C_DIR. When the value holds a ';', that is
+// what separates them, and a name may have blanks in it ("my inc; lib" is "my inc" and "lib");
+// otherwise blanks do.
 std::vector<std::string> environment_directories(const char* name);
 
 // The local time as "Sat Dec 26 12:00:00 2026\n": now, or so many seconds after 1970 began.
