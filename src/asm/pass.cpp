@@ -104,7 +104,7 @@ void Pass::show_message() {
     ++(is_warning(*message) ? warning_count : error_count);
 
     const SourcePosition& position = statement.line.position;
-    assembly.console.print("%s\n\"%s\", line %d:  %s\n\n", scanner.line(), position.file_name,
+    assembly.console.print("%s\n\"%s\", line %u:  %s\n\n", scanner.line(), position.file_name,
                            position.line, message_text(*message));
     listing.write_line(format(" *********  %s", message_text(*message)));
     listing.link_message(position);

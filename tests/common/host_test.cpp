@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +32,15 @@ TEST(Format, AgreesWithPrintf) {
     EXPECT_EQ(format("%*s|%c|%lx", -3, std::string("a"), 'b', std::int64_t{-1}),
               "a  |b|ffffffffffffffff");
 }
+
+// %d would show a 32-bit unsigned number from 2^31 up as negative; %u and %x show it as it is.
+constexpr CheckedKind unsigned_word[] = {checked_kind<std::uint32_t>()};
+constexpr CheckedKind narrower[] = {checked_kind<std::uint16_t>()};
+constexpr CheckedKind wider[] = {checked_kind<std::uint64_t>()};
+static_assert(!format_matches("%d", unsigned_word) && !format_matches("%5i", unsigned_word));
+static_assert(format_matches("%u", unsigned_word) && format_matches("%08x", unsigned_word));
+static_assert(format_matches("%*s", std::array{unsigned_word[0], CheckedKind::text}));
+static_assert(format_matches("%d", narrower) && format_matches("%ld", wider));
 
 TEST(PathNames, SplitAndJoin) {
     const char* const cases[][4] = {

@@ -49,7 +49,7 @@ void Contracts::come_back(const Registers& registers) {
     if (sp > sp_at_call)
         return;
     if (sp < sp_at_call)
-        throw Fault{format("SP is %d below where it was before the call at %08x", sp_at_call - sp,
+        throw Fault{format("SP is %u below where it was before the call at %08x", sp_at_call - sp,
                            call.site)};
     const std::string when = format("after the call at %08x", call.site);
     for (const Preserved& preserved : preserved_by_calls)

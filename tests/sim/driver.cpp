@@ -118,7 +118,8 @@ int simulate(LoadedProgram& program, const Options& options, Console& console) {
         return exit_failure;
     }
     const std::uint32_t result = processor.registers().get(target::Register::R0);
-    console.print("result %d cycles %d words %d\n", result, processor.cycles(), program.text_size);
+    console.print("result %d cycles %d words %u\n", static_cast<std::int32_t>(result),
+                  processor.cycles(), program.text_size);
     return result == 0 ? exit_success : exit_failure;
 }
 

@@ -59,7 +59,7 @@ std::string LoadedProgram::describe(std::uint32_t address) const {
     if (symbol == symbols.begin())
         return "?";
     --symbol;
-    return format("%s+%d", symbol->second, address - symbol->first);
+    return format("%s+%u", symbol->second, address - symbol->first);
 }
 
 LoadedProgram load(std::string_view file, Poison poison) {

@@ -48,7 +48,7 @@ void show_user_message(Pass& pass, std::string_view kind) {
     const SourcePosition& position = pass.statement.line.position;
     pass.list_statement();
     pass.listing.write_line(format(" ********* USER %s  -  %s", kind, text));
-    pass.assembly.console.print("\"%s\" line %d: ** USER %s **\n  %s\n\n", position.file_name,
+    pass.assembly.console.print("\"%s\" line %u: ** USER %s **\n  %s\n\n", position.file_name,
                                 position.line, kind, text);
 }
 

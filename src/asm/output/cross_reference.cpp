@@ -30,7 +30,7 @@ std::string value_and_definition(const Symbol& symbol) {
         return format("%-17s", symbol.global ? "REF" : "UNDF");
     const auto found = std::ranges::find_if(symbol.occurrences, &Occurrence::defines);
     const Occurrence definition = found == symbol.occurrences.end() ? Occurrence{' '} : *found;
-    return format("%08x%c  %c%4d ", symbol.value.bits, section_mark(symbol.value.section),
+    return format("%08x%c  %c%4u ", symbol.value.bits, section_mark(symbol.value.section),
                   definition.file_letter, definition.line);
 }
 
@@ -43,7 +43,7 @@ void write_symbol(const Symbol& symbol, Listing& listing) {
     for (std::size_t i = 0; i < references.size(); ++i) {
         if (i > 0 && i % references_per_line == 0)
             text.append("\n").append(references_column, ' ');
-        format_to(text, " %c%4d ", references[i].file_letter, references[i].line);
+        format_to(text, " %c%4u ", references[i].file_letter, references[i].line);
     }
     listing.write(text += '\n');
 }

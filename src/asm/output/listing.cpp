@@ -64,7 +64,7 @@ void Listing::write_line(std::string_view text) {
 
 void Listing::link_message(const SourcePosition& position) {
     if (last_message_.line != 0)
-        write_line(format("LAST ERROR AT %c%d", last_message_.file_letter, last_message_.line));
+        write_line(format("LAST ERROR AT %c%u", last_message_.file_letter, last_message_.line));
     last_message_ = position;
 }
 
@@ -90,7 +90,7 @@ void Listing::list_source(const SourceLine& line, const ListFields& fields, int 
     const char letter = line.position.file_letter;
     line_.clear();
     if (line.depth == 0)
-        format_to(line_, " %c %6d", letter, line.position.line);
+        format_to(line_, " %c %6u", letter, line.position.line);
     else
         format_to(line_, "%c%c       ", depth_mark(line.depth), letter);
     append_fields(fields);

@@ -4,7 +4,7 @@ namespace kavrin::assembler {
 namespace {
 
 std::string counted(unsigned count, std::string_view noun) {
-    return format("%d %s%s", count, noun, count == 1 ? "" : "s");
+    return format("%u %s%s", count, noun, count == 1 ? "" : "s");
 }
 
 } // namespace

@@ -82,7 +82,7 @@ std::uint32_t SymbolEntries::add_string(std::string_view name) {
 }
 
 void SymbolEntries::fail_too_many(std::uint32_t needed) const {
-    throw FatalError{format(">> Too many symbols (%d), aborting%s\n", needed,
+    throw FatalError{format(">> Too many symbols (%u), aborting%s\n", needed,
                             keeps_local_symbols_ ? "  (Assemble without the -s option)" : "")};
 }
 

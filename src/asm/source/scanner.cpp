@@ -175,7 +175,7 @@ void Scanner::scan_name(std::string_view text) {
 // name? -> name.N, where N counts the macro expansions
 std::string_view Scanner::made_unique(std::string_view name) {
     skip(1);
-    token_text_ = format("%s.%d", name, expansion_number_);
+    token_text_ = format("%s.%u", name, expansion_number_);
     return token_text_;
 }
 

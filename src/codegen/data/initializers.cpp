@@ -86,7 +86,7 @@ std::string InitializerWriter::data_directive(const Node& value, std::int32_t si
         return "\t.word\t0\n";
     }
     if (size != word_bits)
-        return format("\t.field\t%d,%d\n", constant->offset & target::low_mask(size), size);
+        return format("\t.field\t%u,%d\n", constant->offset & target::low_mask(size), size);
     if (constant->base.empty())
         return format("\t.word\t%d\n", constant->offset);
     if (constant->is_string && constant->offset == 0)

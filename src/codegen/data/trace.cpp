@@ -26,7 +26,7 @@ int bit_mask(bool bit0, bool bit1, bool bit2 = false) {
 } // namespace
 
 void Trace::dump_symbol(const Symbol& symbol) {
-    show("<><><> %s, cs:%d, ty:%d, q:0x%x, off:%d, sz:%u", symbol.name, symbol.sclass,
+    show("<><><> %s, cs:%d, ty:%u, q:0x%x, off:%d, sz:%u", symbol.name, symbol.sclass,
          symbol.stype.bits(), symbol.squal.bits(), symbol.value, symbol.size);
     if (!symbol.dims.empty())
         show(", ra:");

@@ -2,8 +2,9 @@
 //
 //     format("%-8s %08x", name, address)
 //
-// The compiler checks a literal format against its arguments. %s takes any kind of string; %d, %u,
-// %x, %X, %o and %c take an integer of any width or an enumerator (a length modifier such as "l" is
+// The compiler checks a literal format against its arguments. %s takes any kind of string; %u, %x,
+// %X, %o and %c take an integer of any width or an enumerator, and so does %d, except a 32-bit
+// unsigned one, which it would show from 2^31 up as negative (a length modifier such as "l" is
 // allowed and ignored); %e, %f and %g take a floating value. Flags, width and precision, '*'
 // included, mean what they mean to printf.
 #pragma once
@@ -45,6 +46,23 @@ struct FormatArgument {
     std::string_view text;
 };
 
+// How a literal format sees an argument: an `unsigned_word` is an integer that %d would show from
+// 2^31 up as negative.
+enum class CheckedKind : std::uint8_t { integer, unsigned_word, floating, text };
+
+template <class T>
+constexpr CheckedKind checked_kind() {
+    using Kind = FormatArgument::Kind;
+    if constexpr (FormatArgument::kind_of<T> == Kind::floating)
+        return CheckedKind::floating;
+    else if constexpr (FormatArgument::kind_of<T> == Kind::text)
+        return CheckedKind::text;
+    else if constexpr (std::is_unsigned_v<T> && sizeof(T) == 4)
+        return CheckedKind::unsigned_word;
+    else
+        return CheckedKind::integer;
+}
+
 // A format that is known only at run time, such as a row of a message table. A conversion without
 // a fitting argument prints nothing.
 struct RuntimeFormat {
@@ -54,20 +72,27 @@ struct RuntimeFormat {
 // Never defined: a constant evaluation that reaches it stops the compilation.
 void format_does_not_match_its_arguments();
 
-constexpr bool format_matches(std::string_view text, std::span<const FormatArgument::Kind> kinds) {
-    using Kind = FormatArgument::Kind;
+constexpr bool format_matches(std::string_view text, std::span<const CheckedKind> kinds) {
+    using Kind = CheckedKind;
     std::size_t next = 0;
-    const auto take = [&](Kind kind) { return next < kinds.size() && kinds[next++] == kind; };
+    const auto take = [&](Kind kind, Kind or_kind) {
+        const bool fits = next < kinds.size() && (kinds[next] == kind || kinds[next] == or_kind);
+        next += fits ? 1 : 0;
+        return fits;
+    };
+    const auto take_integer = [&] { return take(Kind::integer, Kind::unsigned_word); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%')
             continue;
         while (++i < text.size() && is_one_of(text[i], "-+ #.*0123456789hlz"))
-            if (text[i] == '*' && !take(Kind::integer))
+            if (text[i] == '*' && !take_integer())
                 return false;
         const char conversion = i < text.size() ? text[i] : '\0';
-        const bool fits = conversion == '%' || (conversion == 's' && take(Kind::text)) ||
-                          (is_one_of(conversion, "diuxXoc") && take(Kind::integer)) ||
-                          (is_one_of(conversion, "efg") && take(Kind::floating));
+        const bool fits = conversion == '%' ||
+                          (conversion == 's' && take(Kind::text, Kind::text)) ||
+                          (is_one_of(conversion, "di") && take(Kind::integer, Kind::integer)) ||
+                          (is_one_of(conversion, "uxXoc") && take_integer()) ||
+                          (is_one_of(conversion, "efg") && take(Kind::floating, Kind::floating));
         if (!fits)
             return false;
     }
@@ -78,8 +103,7 @@ template <class... Args>
 struct BasicFormat {
     consteval BasicFormat(const char* literal) : BasicFormat(std::string_view(literal)) {}
     consteval BasicFormat(std::string_view literal) : text(literal) {
-        constexpr std::array<FormatArgument::Kind, sizeof...(Args)> kinds{
-            FormatArgument::kind_of<Args>...};
+        constexpr std::array<CheckedKind, sizeof...(Args)> kinds{checked_kind<Args>()...};
         if (!format_matches(text, kinds))
             format_does_not_match_its_arguments();
     }

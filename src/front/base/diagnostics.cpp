@@ -8,7 +8,7 @@ void Diagnostics::report_error(Severity severity, int number, std::string_view t
 
     const int level = static_cast<int>(severity);
     if (level >= options_.warning_threshold)
-        console_.print("\"%s\", line %d: [%c%03d] %s\n", position_.file, position_.line,
+        console_.print("\"%s\", line %u: [%c%03d] %s\n", position_.file, position_.line,
                        severity_letters[level], number, text);
     if (level > options_.error_threshold && ++error_count_ == max_errors) {
         console_.write(">> Too many errors, aborting\n");

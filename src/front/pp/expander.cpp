@@ -138,7 +138,7 @@ bool Expander::begin_expansion(const Macro& macro) {
 
     consume(inputs_[top()]);
     if (macro.kind == Macro::Kind::current_line)
-        begin_text(format("%d", context_.position.line));
+        begin_text(format("%u", context_.position.line));
     else if (macro.kind == Macro::Kind::current_file)
         begin_text(quoted_literal(context_.position.file));
     else

@@ -34,11 +34,11 @@ void PpWriter::begin_line(std::uint32_t line) {
 
     const SourcePosition& position = context_.position;
     if (named_file_ != position.file_changes)
-        pending_ = format("#line %d \"%s\"\n", line, position.file);
+        pending_ = format("#line %u \"%s\"\n", line, position.file);
     else if (const std::uint32_t gap = line - output_line_; gap <= largest_filled_gap)
         pending_.append(gap, '\n');
     else
-        pending_ = format("#line %d\n", line);
+        pending_ = format("#line %u\n", line);
     output_line_ = line;
 }
 

@@ -32,7 +32,7 @@ void SymbolTrace::begin_line(std::string_view message) {
         else
             text += c;
     }
-    context_.console.print("%4d| %*s%s", context_.position.line, depth_ * step_width, "", text);
+    context_.console.print("%4u| %*s%s", context_.position.line, depth_ * step_width, "", text);
 }
 
 } // namespace kavrin::front

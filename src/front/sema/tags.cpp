@@ -182,7 +182,7 @@ void Tags::end_struct() {
     bits_used_.pop_back();
     if (tag.size == 0 && !context_.options.kr_mode)
         context_.diagnostics.report(msg::incomplete_type, tag.is_named() ? tag.spelling() : "");
-    trace_.print("END STRUCT %s, size = %d\n", tag.spelling(), tag.size);
+    trace_.print("END STRUCT %s, size = %u\n", tag.spelling(), tag.size);
     end_body(tag);
 }
 
@@ -219,7 +219,7 @@ void Tags::declare_enumerator(const Name* name, const Node* value) {
 void Tags::end_enum() {
     Tag& tag = open_tag(Role::enumerator);
     tag.size = word_bits;
-    trace_.print("END ENUM %s, size = %d\n", tag.spelling(), tag.size);
+    trace_.print("END ENUM %s, size = %u\n", tag.spelling(), tag.size);
     end_body(tag);
 }
 

@@ -25,16 +25,16 @@ void trace_payload(TextOutput& out, const ifile::NodeEntry& node) {
     case Payload::string: return out.print("\t%d\t", node.text.size());
     case Payload::text:
         return out.print("\t%-*s", node.op == ifile::Op::FCON ? 0 : callee_width, node.text);
-    case Payload::indirection: return out.print("\t%d\t%d", node.qual.bits(), node.nsize);
+    case Payload::indirection: return out.print("\t%d\t%u", node.qual.bits(), node.nsize);
     case Payload::cases: return out.print("\t%d\t%d", node.case_count, node.value);
     case Payload::qualifiers: return out.print("\t%d\t", node.qual.bits());
     case Payload::call: return out.print("\t%d\t", node.stack_arg_count);
     case Payload::tag: return out.print("\t%d %d\t", symbol.level, symbol.index);
     case Payload::tag_call:
         return out.print("\t%d %d\t%d", symbol.level, symbol.index, node.stack_arg_count);
-    case Payload::size: return out.print("\t%d\t", node.nsize);
+    case Payload::size: return out.print("\t%u\t", node.nsize);
     case Payload::shape:
-        out.print("\t%d\t%d", node.nsize, node.dims.size());
+        out.print("\t%u\t%d", node.nsize, node.dims.size());
         trace_dims(out, node.dims);
         return out.write('\t');
     }
@@ -84,7 +84,7 @@ void trace(TextOutput& out, const ifile::StatementRecord& record) {
 }
 
 void trace(TextOutput& out, const ifile::SymbolRecord& record, ifile::SymbolRef place) {
-    out.print("%c%-19s sz:%-5d val:%-5d cl:%-3d cq:%d ty:0x%04x q:0x%04x    ;%d %d\n",
+    out.print("%c%-19s sz:%-5u val:%-5d cl:%-3d cq:%d ty:0x%04x q:0x%04x    ;%d %d\n",
               record.is_initialized ? Tag::init_symbol : Tag::symbol, record.name, record.size,
               record.value, record.sclass, record.scqual.bits(), ifile::written_bits(record.stype),
               record.squal.bits(), place.level, place.index);

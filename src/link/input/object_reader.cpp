@@ -86,11 +86,11 @@ void ObjectReader::read_string_table() {
 
 void ObjectReader::psymtab() {
     const coff::FileHeader& header = file_.header;
-    link_.trace.print(1, "Attempting sym tab seek to %d\n", header.f_symptr);
+    link_.trace.print(1, "Attempting sym tab seek to %u\n", header.f_symptr);
     if (header.f_symptr > file_.bytes.size())
         report_.fatal("fail to seek to symbol table of file %s", file_.name);
     in_.seek(header.f_symptr);
-    link_.trace.print(2, "psymtab: *** file=<%s>   numsyms=%d\n", file_.name, header.f_nsyms);
+    link_.trace.print(2, "psymtab: *** file=<%s>   numsyms=%u\n", file_.name, header.f_nsyms);
 
     std::uint32_t local_count = 0;
     std::uint32_t members_end = 0; // the members of a tag are copied, never examined
@@ -109,7 +109,7 @@ void ObjectReader::psymtab() {
         local_count += symbol.stays_in_block ? entries : 0;
         index += entries;
     }
-    link_.trace.print(2, "    --- %d rel symbols, %d loc symbols found in %s\n",
+    link_.trace.print(2, "    --- %d rel symbols, %u loc symbols found in %s\n",
                       file_.rel_symbol_count, local_count, file_.name);
 }
 

@@ -113,9 +113,9 @@ void dump_allocation_records(Trace& trace, int level, const AllocationList& reco
         if (record->attributes != 0)
             trace.print(level, "  attr=%04x", record->attributes);
         if (record->alignment != 0)
-            trace.print(level, "  align=%d", record->alignment);
+            trace.print(level, "  align=%u", record->alignment);
         if (record->blocking != 0)
-            trace.print(level, "  block=%d", record->blocking);
+            trace.print(level, "  block=%u", record->blocking);
         trace.print(level, "\n");
     }
 }

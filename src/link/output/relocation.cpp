@@ -284,7 +284,7 @@ std::string relocate_lines(Reporter& report, const InputSection& section, const 
             symbols.set_line_pointer(function, low_word(start + lines.size()));
             line.l_addr = function.output_index;
         } else {
-            report.error("line number (%d %d) found for abs symbol: section %s, file %s",
+            report.error("line number (%u %d) found for abs symbol: section %s, file %s",
                          line.l_addr, line.l_lnno, section.name(), file.name);
             continue;
         }

@@ -11,7 +11,7 @@ using ifile::Payload;
 
 void echo_dims(Trace& trace, std::span<const std::uint32_t> dims) {
     for (const std::uint32_t dimension : dims)
-        trace.print("\t%d", dimension);
+        trace.print("\t%u", dimension);
     if (!dims.empty())
         trace.print("\t; %d DIMS\n", dims.size());
 }
@@ -27,13 +27,13 @@ std::string payload_columns(const ifile::NodeEntry& entry) {
     case Payload::text:
         return entry.op == ifile::Op::FCON ? format("%s\t\t\t", entry.text)
                                            : format("%.31s\t", entry.text);
-    case Payload::indirection: return format("%s%d\t", qual, entry.nsize);
+    case Payload::indirection: return format("%s%u\t", qual, entry.nsize);
     case Payload::cases: return format("%d\t%d\t", entry.case_count, entry.value);
     case Payload::qualifiers: return qual;
     case Payload::call: return format("%d\t", entry.stack_arg_count);
     case Payload::tag: return symbol;
     case Payload::tag_call: return format("%s%d\t", symbol, entry.stack_arg_count);
-    case Payload::size: return format("%d\t", entry.nsize);
+    case Payload::size: return format("%u\t", entry.nsize);
     default: return {};
     }
 }
@@ -63,7 +63,7 @@ void echo_scope(Trace& trace, const ifile::ScopeRecord& record) {
 void echo_symbol(Trace& trace, const ifile::SymbolRecord& record, ifile::SymbolRef position) {
     if (position.index == 0)
         trace.print("-- variable -- size -- offset/class/scqual/stype/squal (tag level, index);\n");
-    trace.print("%c   %.32s\t%d\t%d\t%d  0x%x  0x%x\t0x%x\t(%d,%d)",
+    trace.print("%c   %.32s\t%u\t%d\t%d  0x%x  0x%x\t0x%x\t(%d,%d)",
                 record.is_initialized ? ifile::Tag::init_symbol : ifile::Tag::symbol, record.name,
                 record.size, record.value, record.sclass, record.scqual.bits(), record.stype.bits(),
                 record.squal.bits(), record.tag.level, record.tag.index);
@@ -74,7 +74,7 @@ void echo_symbol(Trace& trace, const ifile::SymbolRecord& record, ifile::SymbolR
 }
 
 void echo_init_end(Trace& trace, const ifile::NodeEntry& entry) {
-    trace.print("%d\t%d\t\t\t\t\t; ENDINIT\n", entry.op, entry.nsize);
+    trace.print("%d\t%u\t\t\t\t\t; ENDINIT\n", entry.op, entry.nsize);
     echo_dims(trace, entry.dims);
 }
 

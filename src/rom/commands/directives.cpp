@@ -29,7 +29,7 @@ void Directives::set_width(std::uint32_t bits) {
     if (width_in_bytes(bits))
         range_.width = width_in_bytes(bits);
     else
-        reporter_.warning("illegal width of %d specified for %s", bits, range_.name);
+        reporter_.warning("illegal width of %u specified for %s", bits, range_.name);
 }
 
 void Directives::close_range() {

@@ -95,7 +95,7 @@ private:
             return;
         setting = width_in_bytes(*bits).value_or(fallback);
         if (!width_in_bytes(*bits))
-            reporter_.error("illegal %s of %ld, using %s=%d", name_, *bits, name_,
+            reporter_.error("illegal %s of %lu, using %s=%d", name_, *bits, name_,
                             fallback * byte_bits);
     }
 
