@@ -65,14 +65,8 @@ const Message<msg::Text>& message_for(Disagreement disagreement) {
 
 // Tentative definitions get their storage in the order of this number, so it shows in the layout of
 // .bss and must not change.
-std::uint32_t storage_rank(const Symbol* symbol) {
-    constexpr std::uint32_t hash_values = 2011;
-    constexpr std::uint32_t ranks = 211;
-
-    std::uint32_t hash = 0;
-    for (const char c : symbol->spelling())
-        hash = 4 * hash + c;
-    return hash % hash_values % ranks;
+int storage_rank(const Symbol* symbol) {
+    return hash_chain(*symbol);
 }
 
 } // namespace
@@ -275,6 +269,8 @@ void Declarations::resolve_tentative_definitions() {
     std::ranges::stable_sort(tentative, {}, storage_rank);
     for (Symbol* symbol : tentative)
         resolve_tentative(*symbol);
+    for (const Symbol* symbol : symbols_.current_scope())
+        trace_.trace_symbol(*symbol);
 }
 
 void Declarations::resolve_tentative(Symbol& symbol) {

@@ -62,8 +62,10 @@ void SymbolTable::open_scope() {
 }
 
 void SymbolTable::close_block_scope() {
-    for (const Symbol* symbol : current_scope())
+    for (const Symbol* symbol : current_scope()) {
         trace_.print("\t---> unlink %s\n", symbol->spelling());
+        trace_.trace_symbol(*symbol);
+    }
     close_scope();
 }
 
@@ -98,6 +100,7 @@ void SymbolTable::close_labels() {
             context_.diagnostics.report(msg::label_undefined, label->spelling());
         labels_[label->name] = nullptr;
         trace_.print("\t---> unlink %s\n", label->spelling());
+        trace_.trace_symbol(*label);
     }
     function_labels_.clear();
 }

@@ -15,10 +15,32 @@ std::string sclass_name(StorageClass sclass) {
     return number < names.size() ? format("%-9s", names[number]) : format("(%d)    ", number);
 }
 
+int hash_chain(const Symbol& symbol) {
+    constexpr std::uint32_t hash_values = 2011;
+    constexpr std::uint32_t chains = 211;
+    using enum StorageClass;
+    if (symbol.sclass == C_MOS || symbol.sclass == C_MOU || symbol.sclass == C_FIELD)
+        return -1;
+    std::uint32_t hash = 0;
+    for (const char c : symbol.spelling())
+        hash = 4 * hash + c;
+    return static_cast<int>(hash % hash_values % chains);
+}
+
 void SymbolTrace::print_declaration(std::string_view event, const Symbol& symbol) {
     if (is_on())
         print("%s\t%s @%d:\t%s\t%s\n", symbol.spelling(), event, symbol.level,
               sclass_name(symbol.sclass), declaration_text(symbol));
+}
+
+void SymbolTrace::trace_symbol(const Symbol& symbol) {
+    if (!is_on())
+        return;
+    const Symbol* hidden = symbol.hidden;
+    const std::string link = hidden ? format("[%d,%d]", hidden->level, hidden->record.index) : "0";
+    print("%s: class=%s len=%d scope=%d index=%d hash=%d offset=%d link=%s\n", symbol.spelling(),
+          sclass_name(symbol.sclass), symbol.spelling().size(), symbol.level, symbol.record.index,
+          hash_chain(symbol), symbol.value, link);
 }
 
 void SymbolTrace::begin_line(std::string_view message) {

@@ -13,6 +13,10 @@ namespace kavrin::front {
 // Padded, to line up.
 std::string sclass_name(StorageClass sclass);
 
+// Which of 211 hash chains the symbol's name belongs to, or -1 for a member, which is in no table.
+// Tentative definitions get their storage in the order of this number too.
+int hash_chain(const Symbol& symbol);
+
 class SymbolTrace {
 public:
     explicit SymbolTrace(const Context& context) : context_(context) {}
@@ -35,6 +39,12 @@ public:
 
     // "name  EVENT @level:  class  declaration"
     void print_declaration(std::string_view event, const Symbol& symbol);
+
+    // One entry of the table, as its scope ends; `link` is the entry that it hides, at
+    // [level,index]:
+    //
+    //   x: class=C_AUTO    len=1 scope=3 index=0 hash=120 offset=0 link=[2,0]
+    void trace_symbol(const Symbol& symbol);
 
     void indent(int steps) { depth_ += steps; }
 
