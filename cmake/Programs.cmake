@@ -37,17 +37,20 @@ endfunction()
 
 find_package(BISON 3.8 REQUIRED)
 
-# kavrin_grammar(TARGET FILE): the parser tables of a grammar, to include as "TARGET/grammar.inc".
+# kavrin_grammar(TARGET FILE): the parser tables of a grammar, to include as "TARGET/grammar.inc",
+# and the names of its rules, as "TARGET/rules.h" in the namespace kavrin::TARGET.
 function(kavrin_grammar target grammar)
   set(skeleton ${PROJECT_SOURCE_DIR}/src/common/lr/tables.m4)
-  set(tables ${PROJECT_BINARY_DIR}/generated/${target}/grammar.inc)
-  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated/${target})
+  set(generated ${PROJECT_BINARY_DIR}/generated/${target})
+  file(MAKE_DIRECTORY ${generated})
   add_custom_command(
-    OUTPUT ${tables}
+    OUTPUT ${generated}/grammar.inc ${generated}/rules.h
     COMMAND ${BISON_EXECUTABLE} -Wno-conflicts-sr -Wno-conflicts-rr -Wno-other
-            --skeleton=${skeleton} -o ${tables} ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
+            --skeleton=${skeleton} -Dapi.namespace=kavrin::${target}
+            --header=${generated}/rules.h -o ${generated}/grammar.inc
+            ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
     DEPENDS ${grammar} ${skeleton}
     COMMENT "Making the parser tables of ${target}")
-  target_sources(${target} PRIVATE ${tables})
+  target_sources(${target} PRIVATE ${generated}/grammar.inc ${generated}/rules.h)
   target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
 endfunction()

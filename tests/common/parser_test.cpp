@@ -1,10 +1,14 @@
 #include "common/host/text.h"
+#include "common/lr/actions.h"
 #include "common/lr/parser.h"
+#include "common_tests/rules.h"
 
 #include <gtest/gtest.h>
 
 namespace kavrin::lr {
 namespace {
+
+using common_tests::Rule;
 
 const Tables tables
 #include "common_tests/grammar.inc"
@@ -18,7 +22,6 @@ public:
     std::string events;
 
 private:
-    enum Rule { statement = 3, plus = 6, parentheses = 8 };
     static constexpr int number = 257;
 
     int next_token(int& value) override {
@@ -31,11 +34,17 @@ private:
     }
 
     int run_rule_action(int rule, std::span<int> right) override {
-        if (rule == statement)
-            format_to(events, "%d, ", right[0]);
-        if (rule == plus)
-            return right[0] + right[2];
-        return right.empty() ? 0 : right[rule == parentheses ? 1 : 0];
+        using Action = void (*)(Sums & sums, std::span<int> v);
+        static constexpr RuleAction<Rule, Action> actions[] = {
+            {Rule::statement,
+             [](Sums& sums, std::span<int> v) { format_to(sums.events, "%d, ", v[0]); }},
+            {Rule::plus, [](Sums&, std::span<int> v) { v[0] += v[2]; }},
+            {Rule::parentheses, [](Sums&, std::span<int> v) { v[0] = v[1]; }},
+        };
+        static constexpr auto action_of_rule = bind_actions<actions, common_tests::named_rules>();
+        if (const Action action = action_of_rule[rule])
+            action(*this, right);
+        return right.empty() ? 0 : right[0];
     }
 
     void parse_error(std::string_view message) override { format_to(events, "%s, ", message); }
@@ -61,6 +70,17 @@ TEST(Parser, ReducesAndRecovers) {
     EXPECT_EQ(tables.text_of(1), "statements : /* empty */");
     EXPECT_EQ(tables.text_of(4), "statement : error ';'");
     EXPECT_EQ(tables.text_of(5), "sum : NUMBER");
+}
+
+// A name stands for the rule that it ends in sums.y.
+TEST(Parser, NamesRules) {
+    const std::pair<Rule, std::string_view> cases[] = {
+        {Rule::statement, "statement : sum ';'"},
+        {Rule::plus, "sum : sum '+' sum"},
+        {Rule::parentheses, "sum : '(' sum ')'"},
+    };
+    for (const auto& [rule, text] : cases)
+        EXPECT_EQ(tables.text_of(static_cast<int>(rule)), text);
 }
 
 } // namespace

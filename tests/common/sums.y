@@ -3,6 +3,6 @@
 %left '+'
 %nonassoc '<'
 %%
-statements : %empty | statements statement ;
-statement : sum ';' | error ';' ;
-sum : NUMBER | sum '+' sum | sum '<' sum | '(' sum ')' ;
+statements : %empty {} | statements statement {} ;
+statement : sum ';' { statement } | error ';' {} ;
+sum : NUMBER {} | sum '+' sum { plus } | sum '<' sum {} | '(' sum ')' { parentheses } ;

@@ -1,13 +1,14 @@
 #include "front/parse/actions.h"
 
+#include "common/lr/actions.h"
+#include "front/rules.h"
+
 #include <array>
 #include <initializer_list>
 #include <utility>
 
 namespace kavrin::front {
 namespace {
-
-using enum Rule;
 
 // What each token of some kind means.
 template <class Meaning>
@@ -72,291 +73,272 @@ constexpr ByToken<Op> assignment_operators{
     {Tok::XOREQ, Op::XORBASG}, {Tok::OREQ, Op::ORBASG},
 };
 
-// One reduction. Each group of actions passes a rule that it does not know on to the next.
-class Reduction {
-public:
-    Reduction(Rule rule, std::span<const SemanticValue> right_side, const Lexeme& last_token,
-              Sema& sema)
-        : rule_(rule), right_(right_side), last_token_(last_token), sema_(sema),
-          result_(right_side.empty() ? SemanticValue() : right_side.front()) {}
+// One reduction: the values of the right side, and that of the left, which starts as the first's.
+struct Reduction {
+    std::span<const SemanticValue> right;
+    const Lexeme& last_token;
+    SemanticValue result;
 
-    SemanticValue run() {
-        if (rule_ >= error_to_brace)
-            statement_action();
-        else if (rule_ >= index)
-            result_.tree = expression_action();
-        else
-            declaration_action();
-        return result_;
-    }
-
-private:
-    void declaration_action();
-    void specifier_action();
-    void tag_action();
-    void declarator_action();
-    void initializer_action();
-    Node* expression_action();
-    Node* operand_action();
-    void statement_action();
-
-    Node* tree(std::size_t position) const { return right_[position].tree; }
-    TagName tag_name() const { return {type_keywords[right_.front()], right_.front().name}; }
-    Node* step(Op op, Node* operand) const {
-        return sema_.expressions.build_assignment(op, operand, sema_.nodes.make_int_constant(1));
-    }
-
-    Rule rule_;
-    std::span<const SemanticValue> right_;
-    const Lexeme& last_token_;
-    Sema& sema_;
-    SemanticValue result_;
+    const SemanticValue& operator[](std::size_t position) const { return right[position]; }
+    Node* tree(std::size_t position) const { return right[position].tree; }
+    TagName tag_name() const { return {type_keywords[right.front()], right.front().name}; }
 };
 
-void Reduction::declaration_action() {
-    Context& context = sema_.context;
-    switch (rule_) {
-    case external_definition: return sema_.statements.release_nodes();
-    case declaration_without_specifiers:
-        if (!context.options.kr_mode)
-            context.diagnostics.report(msg::specifiers_missing);
-        return sema_.declarations.end_declaration();
-    case tag_declaration: sema_.tags.declare_tag_only(); [[fallthrough]];
-    case declaration:
-    case declaration_error:
-    case external_error: return sema_.declarations.end_declaration();
-    case bare_function_header:
-    case function_header:
-        return sema_.functions.begin_function_definition(sema_.stack.top().specifiers.line);
-    case uninitialized:
-        sema_.declarations.declare_identifier(Declarations::Sequel::nothing);
-        return;
-    default: return specifier_action();
-    }
+using Action = void (*)(Reduction& r, Sema& s);
+
+void add_type_keyword(DeclarationStack& stack, const SemanticValue& keyword) {
+    if (keyword.token == Tok::SIGNED)
+        return stack.add_sign(Sign::is_signed);
+    if (keyword.token == Tok::UNSIGNED)
+        return stack.add_sign(Sign::is_unsigned);
+    stack.add_type_specifier(type_keywords[keyword]);
 }
 
-void Reduction::specifier_action() {
-    DeclarationStack& stack = sema_.stack;
-    switch (rule_) {
-    case type_qualifier: return stack.add_type_qualifier(type_qualifiers[right_[0]]);
-    case storage_class: return stack.add_storage_class(storage_classes[right_[0]]);
-    case storage_qualifier: return stack.add_storage_qualifier(storage_qualifiers[right_[0]]);
-    case first_type_keyword:
-    case type_keyword_after_qualifiers:
-    case further_type_keyword:
-        if (right_.back().token == Tok::SIGNED)
-            return stack.add_sign(Sign::is_signed);
-        if (right_.back().token == Tok::UNSIGNED)
-            return stack.add_sign(Sign::is_unsigned);
-        return stack.add_type_specifier(type_keywords[right_.back()]);
-    case first_typedef_name:
-    case typedef_name_after_qualifiers: return stack.add_typedef_name(*right_.back().symbol);
-    default: return tag_action();
-    }
+void end_member_declaration(DeclarationStack& stack) {
+    stack.unwind_to(Declaration::Role::member);
+    stack.reset_declaration_specifiers();
 }
 
-void Reduction::tag_action() {
-    Tags& tags = sema_.tags;
-    switch (rule_) {
-    case struct_keyword:
-    case union_keyword:
-    case enum_keyword:
-        sema_.stack.add_type_specifier(type_keywords[right_[0]]);
-        return sema_.symbols.expect_tag();
-    case named_struct:
-    case named_enum: result_.name = right_[1].name; return;
-    case struct_reference:
-    case enum_reference: tags.use_tag(tag_name()); return;
-
-    case struct_begin: return tags.begin_struct(tag_name());
-    case member: return tags.declare_member(nullptr);
-    case bit_field:
-    case unnamed_bit_field: return tags.declare_member(right_.back().tree);
-    case member_declaration:
-    case member_error:
-        sema_.stack.unwind_to(Declaration::Role::member);
-        return sema_.stack.reset_declaration_specifiers();
-    case struct_end: return tags.end_struct();
-
-    case enum_begin: return tags.begin_enum(tag_name());
-    case enumerator: return tags.declare_enumerator(right_[0].name, nullptr);
-    case enumerator_with_value: return tags.declare_enumerator(right_[0].name, tree(2));
-    case enum_end_after_comma:
-        if (!sema_.context.options.kr_mode)
-            sema_.context.diagnostics.report(msg::syntax_error.as(Severity::W), ",");
-        [[fallthrough]];
-    case enum_end: return tags.end_enum();
-    default: return declarator_action();
-    }
+Node* step(Sema& s, Op op, Node* operand) {
+    return s.expressions.build_assignment(op, operand, s.nodes.make_int_constant(1));
 }
 
-void Reduction::declarator_action() {
-    DeclarationStack& stack = sema_.stack;
-    Parameters& parameters = sema_.parameters;
-    switch (rule_) {
-    case object_name: return stack.begin_declarator(right_[0].name);
-    case parenthesized_declarator_name: result_ = right_[1]; return;
-    case pointer_qualifier:
-        result_.qualifiers =
-            stack.add_pointer_qualifier(right_[0].qualifiers, type_qualifiers[right_[1]]);
-        return;
-    case object_pointer:
-    case function_pointer:
-    case abstract_pointer:
-    case abstract_pointer_to: return stack.derive_pointer(right_[0].qualifiers);
-    case abstract_array: return stack.derive_array(tree(1));
-    case object_array:
-    case function_array:
-    case abstract_array_of: return stack.derive_array(tree(2));
-
-    case function_name: stack.begin_declarator(right_[0].name); [[fallthrough]];
-    case object_parameters_begin:
-    case function_parameters_begin:
-    case abstract_parameters_begin:
-    case abstract_parameters_begin_again: return parameters.begin_parameter_list();
-    case bare_parameter:
-    case named_parameter:
-    case abstract_parameter: return parameters.declare_parameter();
-    case ellipsis: return parameters.add_ellipsis();
-    case first_parameter_name:
-    case further_parameter_name: return parameters.add_parameter_name(right_.back().name);
-    case object_prototype_end:
-    case object_identifiers_end:
-    case function_prototype_end:
-    case function_identifiers_end:
-    case abstract_parameters_end: return parameters.end_parameter_list();
-    default: return initializer_action();
-    }
+Node* end_type_name(Sema& s) {
+    const std::uint32_t line = s.stack.top().specifiers.line;
+    Node* node = s.nodes.make(Op::NOP, s.declarations.end_type_name());
+    node->line = line;
+    return node;
 }
 
-void Reduction::initializer_action() {
-    Initializers& initializers = sema_.initializers;
-    switch (rule_) {
-    case initializer_begin:
-        return initializers.begin_initializer(
-            sema_.declarations.declare_identifier(Declarations::Sequel::initializer));
-    case opening_brace: return initializers.open_initializer_brace();
-    case initial_value: return initializers.add_initializer(tree(0));
-    case closing_brace:
-    case closing_brace_after_comma: return initializers.close_initializer_brace();
-    case initializer_end: return initializers.end_initializer();
-    default: return;
-    }
-}
+using enum Rule;
 
-Node* Reduction::expression_action() {
-    Expressions& expressions = sema_.expressions;
-    if (rule_ >= first_binary && rule_ <= last_binary)
-        return expressions.build_binary(binary_operators[right_[1]], tree(0), tree(2));
+// clang-format off
+#define ACTION []([[maybe_unused]] Reduction& r, [[maybe_unused]] Sema& s)
 
-    switch (rule_) {
-    case index: return expressions.build_index(tree(0), tree(2));
-    case dot: return expressions.begin_member_reference(Op::STDOT, tree(0));
-    case arrow: return expressions.begin_member_reference(Op::STREF, tree(0));
-    case member_name: return expressions.build_member_reference(tree(0), right_[1].name);
+// Actions that several rules share.
+constexpr Action end_declaration = ACTION { s.declarations.end_declaration(); };
+constexpr Action begin_function = ACTION {
+    s.functions.begin_function_definition(s.stack.top().specifiers.line); };
+constexpr Action type_keyword = ACTION { add_type_keyword(s.stack, r.right.back()); };
+constexpr Action typedef_name = ACTION { s.stack.add_typedef_name(*r.right.back().symbol); };
+constexpr Action tag_keyword = ACTION {
+    s.stack.add_type_specifier(type_keywords[r[0]]);
+    s.symbols.expect_tag(); };
+constexpr Action derive_pointer = ACTION { s.stack.derive_pointer(r[0].qualifiers); };
+constexpr Action derive_array = ACTION { s.stack.derive_array(r.tree(2)); };
+constexpr Action begin_parameters = ACTION { s.parameters.begin_parameter_list(); };
+constexpr Action end_parameters = ACTION { s.parameters.end_parameter_list(); };
+constexpr Action parameter = ACTION { s.parameters.declare_parameter(); };
+constexpr Action binary = ACTION {
+    r.result.tree = s.expressions.build_binary(binary_operators[r[1]], r.tree(0), r.tree(2)); };
+constexpr Action begin_loop = ACTION { s.statements.begin_loop(nullptr, nullptr, nullptr); };
+constexpr Action constant = ACTION { r.result.tree = s.expressions.build_constant(r.last_token); };
 
-    case first_argument: return sema_.calls.build_argument_list(nullptr, tree(0));
-    case further_argument: return sema_.calls.build_argument_list(tree(0), tree(2));
-    case call_without_arguments: return sema_.calls.build_call(tree(0), nullptr);
-    case call: return sema_.calls.build_call(tree(0), tree(1));
+constexpr lr::RuleAction<Rule, Action> actions[] = {
+    // Declarations.
+    {external_definition,            ACTION { s.statements.release_nodes(); }},
+    {declaration_without_specifiers, ACTION {
+        if (!s.context.options.kr_mode)
+            s.context.diagnostics.report(msg::specifiers_missing);
+        s.declarations.end_declaration(); }},
+    {external_error,                 end_declaration},
+    {bare_function_header,           begin_function},
+    {function_header,                begin_function},
+    {tag_declaration,                ACTION { s.tags.declare_tag_only();
+                                              s.declarations.end_declaration(); }},
+    {declaration,                    end_declaration},
+    {declaration_error,              end_declaration},
+    {type_qualifier,                 ACTION { s.stack.add_type_qualifier(type_qualifiers[r[0]]); }},
+    {storage_class,                  ACTION { s.stack.add_storage_class(storage_classes[r[0]]); }},
+    {storage_qualifier,              ACTION {
+        s.stack.add_storage_qualifier(storage_qualifiers[r[0]]); }},
+    {first_type_keyword,             type_keyword},
+    {type_keyword_after_qualifiers,  type_keyword},
+    {further_type_keyword,           type_keyword},
+    {first_typedef_name,             typedef_name},
+    {typedef_name_after_qualifiers,  typedef_name},
 
-    case post_increment: return step(Op::PLUSPLUS, tree(0));
-    case post_decrement: return step(Op::MINMIN, tree(0));
-    case pre_increment: return step(Op::PLUSASG, tree(1));
-    case pre_decrement: return step(Op::MINUSASG, tree(1));
-    case unary: return expressions.build_unary(unary_operators[right_[0]], tree(1));
-    case address: return expressions.build_address_of(tree(1));
-    case indirection: return expressions.build_indirection(tree(1));
-    case sizeof_expression:
-    case sizeof_type: return expressions.build_sizeof(tree(1));
-    case cast: return expressions.build_cast(tree(0)->type, tree(1));
+    // Structures, unions and enumerations.
+    {struct_keyword,                 tag_keyword},
+    {union_keyword,                  tag_keyword},
+    {enum_keyword,                   tag_keyword},
+    {named_struct,                   ACTION { r.result.name = r[1].name; }},
+    {named_enum,                     ACTION { r.result.name = r[1].name; }},
+    {struct_reference,               ACTION { s.tags.use_tag(r.tag_name()); }},
+    {enum_reference,                 ACTION { s.tags.use_tag(r.tag_name()); }},
+    {struct_begin,                   ACTION { s.tags.begin_struct(r.tag_name()); }},
+    {member,                         ACTION { s.tags.declare_member(nullptr); }},
+    {bit_field,                      ACTION { s.tags.declare_member(r.right.back().tree); }},
+    {unnamed_bit_field,              ACTION { s.tags.declare_member(r.right.back().tree); }},
+    {member_declaration,             ACTION { end_member_declaration(s.stack); }},
+    {member_error,                   ACTION { end_member_declaration(s.stack); }},
+    {struct_end,                     ACTION { s.tags.end_struct(); }},
+    {enum_begin,                     ACTION { s.tags.begin_enum(r.tag_name()); }},
+    {enumerator,                     ACTION { s.tags.declare_enumerator(r[0].name, nullptr); }},
+    {enumerator_with_value,          ACTION { s.tags.declare_enumerator(r[0].name, r.tree(2)); }},
+    {enum_end,                       ACTION { s.tags.end_enum(); }},
+    {enum_end_after_comma,           ACTION {
+        if (!s.context.options.kr_mode)
+            s.context.diagnostics.report(msg::syntax_error.as(Severity::W), ",");
+        s.tags.end_enum(); }},
 
-    case conditional: return expressions.build_conditional(tree(0), tree(2), tree(4));
-    case assignment:
-        return expressions.build_assignment(assignment_operators[right_[1]], tree(0), tree(2));
-    case comma: return expressions.build_comma(tree(0), tree(2));
-    default: return operand_action();
-    }
-}
+    // Declarators and initializers.
+    {uninitialized,                  ACTION {
+        s.declarations.declare_identifier(Declarations::Sequel::nothing); }},
+    {object_name,                    ACTION { s.stack.begin_declarator(r[0].name); }},
+    {parenthesized_declarator_name,  ACTION { r.result = r[1]; }},
+    {pointer_qualifier,              ACTION {
+        r.result.qualifiers =
+            s.stack.add_pointer_qualifier(r[0].qualifiers, type_qualifiers[r[1]]); }},
+    {object_pointer,                 derive_pointer},
+    {function_pointer,               derive_pointer},
+    {abstract_pointer,               derive_pointer},
+    {abstract_pointer_to,            derive_pointer},
+    {object_array,                   derive_array},
+    {function_array,                 derive_array},
+    {abstract_array,                 ACTION { s.stack.derive_array(r.tree(1)); }},
+    {abstract_array_of,              derive_array},
+    {function_name,                  ACTION { s.stack.begin_declarator(r[0].name);
+                                              s.parameters.begin_parameter_list(); }},
+    {object_parameters_begin,        begin_parameters},
+    {function_parameters_begin,      begin_parameters},
+    {abstract_parameters_begin,      begin_parameters},
+    {abstract_parameters_begin_again, begin_parameters},
+    {bare_parameter,                 parameter},
+    {named_parameter,                parameter},
+    {abstract_parameter,             parameter},
+    {ellipsis,                       ACTION { s.parameters.add_ellipsis(); }},
+    {first_parameter_name,           ACTION { s.parameters.add_parameter_name(r[0].name); }},
+    {further_parameter_name,         ACTION { s.parameters.add_parameter_name(r[2].name); }},
+    {object_prototype_end,           end_parameters},
+    {object_identifiers_end,         end_parameters},
+    {function_prototype_end,         end_parameters},
+    {function_identifiers_end,       end_parameters},
+    {abstract_parameters_end,        end_parameters},
+    {initializer_begin,              ACTION { s.initializers.begin_initializer(
+        s.declarations.declare_identifier(Declarations::Sequel::initializer)); }},
+    {opening_brace,                  ACTION { s.initializers.open_initializer_brace(); }},
+    {initial_value,                  ACTION { s.initializers.add_initializer(r.tree(0)); }},
+    {closing_brace,                  ACTION { s.initializers.close_initializer_brace(); }},
+    {closing_brace_after_comma,      ACTION { s.initializers.close_initializer_brace(); }},
+    {initializer_end,                ACTION { s.initializers.end_initializer(); }},
 
-Node* Reduction::operand_action() {
-    Expressions& expressions = sema_.expressions;
-    Declarations& declarations = sema_.declarations;
-    if (rule_ >= first_constant && rule_ <= last_constant)
-        return expressions.build_constant(last_token_);
+    // Expressions.
+    {index,                          ACTION {
+        r.result.tree = s.expressions.build_index(r.tree(0), r.tree(2)); }},
+    {call_without_arguments,         ACTION {
+        r.result.tree = s.calls.build_call(r.tree(0), nullptr); }},
+    {call,                           ACTION {
+        r.result.tree = s.calls.build_call(r.tree(0), r.tree(1)); }},
+    {member_name,                    ACTION {
+        r.result.tree = s.expressions.build_member_reference(r.tree(0), r[1].name); }},
+    {post_increment,                 ACTION { r.result.tree = step(s, Op::PLUSPLUS, r.tree(0)); }},
+    {post_decrement,                 ACTION { r.result.tree = step(s, Op::MINMIN, r.tree(0)); }},
+    {pre_increment,                  ACTION { r.result.tree = step(s, Op::PLUSASG, r.tree(1)); }},
+    {pre_decrement,                  ACTION { r.result.tree = step(s, Op::MINUSASG, r.tree(1)); }},
+    {unary,                          ACTION {
+        r.result.tree = s.expressions.build_unary(unary_operators[r[0]], r.tree(1)); }},
+    {address,                        ACTION {
+        r.result.tree = s.expressions.build_address_of(r.tree(1)); }},
+    {indirection,                    ACTION {
+        r.result.tree = s.expressions.build_indirection(r.tree(1)); }},
+    {sizeof_expression,              ACTION {
+        r.result.tree = s.expressions.build_sizeof(r.tree(1)); }},
+    {sizeof_type,                    ACTION {
+        r.result.tree = s.expressions.build_sizeof(r.tree(1)); }},
+    {cast,                           ACTION {
+        r.result.tree = s.expressions.build_cast(r.tree(0)->type, r.tree(1)); }},
+    {multiplication,   binary}, {division,         binary}, {remainder,        binary},
+    {addition,         binary}, {subtraction,      binary}, {left_shift,       binary},
+    {right_shift,      binary}, {less,             binary}, {greater,          binary},
+    {less_or_equal,    binary}, {greater_or_equal, binary}, {equality,         binary},
+    {inequality,       binary}, {bitwise_and,      binary}, {bitwise_xor,      binary},
+    {bitwise_or,       binary}, {logical_and,      binary}, {logical_or,       binary},
+    {conditional,                    ACTION {
+        r.result.tree = s.expressions.build_conditional(r.tree(0), r.tree(2), r.tree(4)); }},
+    {assignment,                     ACTION { r.result.tree = s.expressions.build_assignment(
+        assignment_operators[r[1]], r.tree(0), r.tree(2)); }},
+    {comma,                          ACTION {
+        r.result.tree = s.expressions.build_comma(r.tree(0), r.tree(2)); }},
+    {name,                           ACTION { r.result.tree = s.expressions.build_name(
+        s.declarations.resolve_name(r[0].name, false)); }},
+    {parentheses,                    ACTION { r.result.tree = r.tree(1); }},
+    {called_name,                    ACTION { r.result.tree = s.expressions.build_name(
+        s.declarations.resolve_name(r[0].name, true)); }},
+    {parenthesized_name,             ACTION { r.result.name = r[1].name;
+                                              r.result.tree = nullptr; }},
+    {dot,                            ACTION {
+        r.result.tree = s.expressions.begin_member_reference(Op::STDOT, r.tree(0)); }},
+    {arrow,                          ACTION {
+        r.result.tree = s.expressions.begin_member_reference(Op::STREF, r.tree(0)); }},
+    {first_argument,                 ACTION {
+        r.result.tree = s.calls.build_argument_list(nullptr, r.tree(0)); }},
+    {further_argument,               ACTION {
+        r.result.tree = s.calls.build_argument_list(r.tree(0), r.tree(2)); }},
+    {int_constant,         constant}, {unsigned_constant,      constant},
+    {long_constant,        constant}, {unsigned_long_constant, constant},
+    {char_constant,        constant}, {wide_char_constant,     constant},
+    {float_constant,       constant}, {double_constant,        constant},
+    {long_double_constant, constant}, {preprocessing_number,   constant},
+    {first_string,                   ACTION {
+        r.result.tree = s.expressions.build_string(nullptr, r.last_token); }},
+    {further_string,                 ACTION {
+        r.result.tree = s.expressions.build_string(r.tree(0), r.last_token); }},
+    {type_name_end,                  ACTION { r.result.tree = end_type_name(s); }},
+    {derived_type_name_end,          ACTION { r.result.tree = end_type_name(s); }},
+    {type_name_begin,                ACTION { s.declarations.begin_type_name();
+                                              r.result.tree = nullptr; }},
 
-    switch (rule_) {
-    case name:
-    case called_name:
-        return expressions.build_name(
-            declarations.resolve_name(right_[0].name, rule_ == called_name));
-    case first_string: return expressions.build_string(nullptr, last_token_);
-    case further_string: return expressions.build_string(tree(0), last_token_);
-    case parentheses: return tree(1);
-    case parenthesized_name: result_.name = right_[1].name; return nullptr;
-    case type_name_begin: declarations.begin_type_name(); return nullptr;
-    case type_name_end:
-    case derived_type_name_end: {
-        const std::uint32_t line = sema_.stack.top().specifiers.line;
-        Node* node = sema_.nodes.make(Op::NOP, declarations.end_type_name());
-        node->line = line;
-        return node;
-    }
-    default: return result_.tree;
-    }
-}
+    // Statements.
+    {error_to_brace,                 end_declaration},
+    {error_to_semicolon,             end_declaration},
+    {expression_statement,           ACTION { s.statements.emit_expression_statement(r.tree(0));
+                                              s.statements.release_nodes(); }},
+    {goto_statement,                 ACTION { s.statements.goto_statement(r[1].name); }},
+    {continue_statement,             ACTION { s.statements.continue_statement(); }},
+    {break_statement,                ACTION { s.statements.break_statement(); }},
+    {return_statement,               ACTION { s.statements.return_statement(r.tree(1)); }},
+    {goto_label,                     ACTION { s.statements.define_goto_label(r[0].name); }},
+    {case_label,                     ACTION { s.statements.case_label(r.tree(1)); }},
+    {default_label,                  ACTION { s.statements.default_label(); }},
+    {if_end,                         ACTION { s.statements.end_if(); }},
+    {if_else_end,                    ACTION { s.statements.end_if(); }},
+    {switch_end,                     ACTION { s.statements.end_switch(); }},
+    {if_begin,                       ACTION { s.statements.begin_if(r.tree(1)); }},
+    {else_begin,                     ACTION { s.statements.begin_else(); }},
+    {else_if_begin,                  ACTION { s.statements.begin_else_if(r.tree(2)); }},
+    {switch_begin,                   ACTION { s.statements.begin_switch(r.tree(1)); }},
+    {while_end,                      ACTION { s.statements.end_loop(nullptr); }},
+    {for_end,                        ACTION { s.statements.end_loop(nullptr); }},
+    {do_end,                         ACTION { s.statements.end_loop(r.tree(3)); }},
+    {while_begin,                    ACTION {
+        s.statements.begin_loop(nullptr, r.tree(1), nullptr); }},
+    {for_begin,                      ACTION {
+        s.statements.begin_loop(r.tree(2), r.tree(4), r.tree(6)); }},
+    {for_error,                      begin_loop},
+    {do_begin,                       begin_loop},
+    {condition,                      ACTION { r.result = r[1]; }},
+    {asm_statement,                  ACTION { s.statements.asm_statement(r.tree(2)); }},
+    {declarations_end,               ACTION { s.functions.end_declarations(); }},
+    {declarations_end_at_label,      ACTION { s.functions.end_declarations();
+                                              s.statements.define_goto_label(r[2].name); }},
+    {block_begin,                    ACTION { s.functions.open_block(); }},
+    {block_end,                      ACTION { s.functions.close_block(); }},
+};
+#undef ACTION
+// clang-format on
 
-void Reduction::statement_action() {
-    Statements& statements = sema_.statements;
-    switch (rule_) {
-    case error_to_brace:
-    case error_to_semicolon: return sema_.declarations.end_declaration();
-    case expression_statement:
-        statements.emit_expression_statement(tree(0));
-        return statements.release_nodes();
-    case asm_statement: return statements.asm_statement(tree(2));
-    case condition: result_ = right_[1]; return;
-
-    case goto_statement: return statements.goto_statement(right_[1].name);
-    case continue_statement: return statements.continue_statement();
-    case break_statement: return statements.break_statement();
-    case return_statement: return statements.return_statement(tree(1));
-    case goto_label: return statements.define_goto_label(right_[0].name);
-
-    case if_begin: return statements.begin_if(tree(1));
-    case else_begin: return statements.begin_else();
-    case else_if_begin: return statements.begin_else_if(tree(2));
-    case if_end:
-    case if_else_end: return statements.end_if();
-
-    case switch_begin: return statements.begin_switch(tree(1));
-    case case_label: return statements.case_label(tree(1));
-    case default_label: return statements.default_label();
-    case switch_end: return statements.end_switch();
-
-    case while_begin: return statements.begin_loop(nullptr, tree(1), nullptr);
-    case for_begin: return statements.begin_loop(tree(2), tree(4), tree(6));
-    case for_error:
-    case do_begin: return statements.begin_loop(nullptr, nullptr, nullptr);
-    case while_end:
-    case for_end: return statements.end_loop(nullptr);
-    case do_end: return statements.end_loop(tree(3));
-
-    case block_begin: return sema_.functions.open_block();
-    case declarations_end: return sema_.functions.end_declarations();
-    case declarations_end_at_label:
-        sema_.functions.end_declarations();
-        return statements.define_goto_label(right_[2].name);
-    case block_end: return sema_.functions.close_block();
-    default: return;
-    }
-}
+constexpr auto action_of_rule = lr::bind_actions<actions, named_rules>();
 
 } // namespace
 
-SemanticValue run_rule_action(Rule rule, std::span<const SemanticValue> right_side,
+SemanticValue run_rule_action(int rule, std::span<const SemanticValue> right_side,
                               const Lexeme& last_token, Sema& sema) {
-    return Reduction(rule, right_side, last_token, sema).run();
+    Reduction reduction{right_side, last_token,
+                        right_side.empty() ? SemanticValue() : right_side.front()};
+    if (const Action action = action_of_rule[rule])
+        action(reduction, sema);
+    return reduction.result;
 }
 
 } // namespace kavrin::front

@@ -1,7 +1,6 @@
 // What the rules of the grammar do: each hands its parts to one of the semantic components.
 #pragma once
 
-#include "front/parse/rules.h"
 #include "front/sema/sema.h"
 
 #include <span>
@@ -18,8 +17,9 @@ struct SemanticValue {
     Node* tree = nullptr;           // of an expression; a type name has a node of its type
 };
 
+// The value of the left side of grammar.y's rule `rule`, after its action, if it has one.
 // `last_token` is the one that was read last: a constant is reduced before any other is.
-SemanticValue run_rule_action(Rule rule, std::span<const SemanticValue> right_side,
+SemanticValue run_rule_action(int rule, std::span<const SemanticValue> right_side,
                               const Lexeme& last_token, Sema& sema);
 
 } // namespace kavrin::front

@@ -1,5 +1,6 @@
-// The grammar of C. Bison only makes the tables; the actions are in actions.cpp, which knows a rule
-// by its number here (see rules.h), and the token codes are also in pp/token.h.
+// The grammar of C. Bison only makes the tables. A rule ends with its name, which picks its row in
+// the table of actions in actions.cpp, or with {} if it has no action; the token codes are also in
+// pp/token.h.
 //
 // Declarations and statements are cut into more rules than the language needs, so that an action can
 // run in the middle: a scope opens at its "{", before the first name inside is looked up.
@@ -42,513 +43,513 @@
 %%
 
 translation.unit
-    : %empty                                                                             // 1
-    | translation.unit external.definition                                               // 2
+    : %empty                                 {}
+    | translation.unit external.definition   { external_definition }
     ;
 
 external.definition
-    : function.definition                                                                // 3
-    | declaration                                                                        // 4
-    | init.declarator.list ';'                                                           // 5
-    | asm.statement                                                                      // 6
-    | error                                                                              // 7
+    : function.definition        {}
+    | declaration                {}
+    | init.declarator.list ';'   { declaration_without_specifiers }
+    | asm.statement              {}
+    | error                      { external_error }
     ;
 
 function.definition
-    : function.definition.header declaration.list compound.statement                     // 8
+    : function.definition.header declaration.list compound.statement   {}
     ;
 
 function.definition.header
-    : function.declarator                                                                // 9
-    | declaration.specifier function.declarator                                          // 10
+    : function.declarator                         { bare_function_header }
+    | declaration.specifier function.declarator   { function_header }
     ;
 
 declaration
-    : sue.declaration.list ';'                                                           // 11
-    | declaration.specifier init.declarator.list ';'                                     // 12
-    | error ';'                                                                          // 13
+    : sue.declaration.list ';'                         { tag_declaration }
+    | declaration.specifier init.declarator.list ';'   { declaration }
+    | error ';'                                        { declaration_error }
     ;
 
 declaration.specifier
-    : declaration.qualifier.list                                                         // 14
-    | basic.declaration.list                                                             // 15
-    | sue.declaration.list                                                               // 16
-    | typedef.declaration.list                                                           // 17
+    : declaration.qualifier.list   {}
+    | basic.declaration.list       {}
+    | sue.declaration.list         {}
+    | typedef.declaration.list     {}
     ;
 
 declaration.qualifier.list
-    : declaration.qualifier                                                              // 18
-    | declaration.qualifier.list declaration.qualifier                                   // 19
+    : declaration.qualifier                              {}
+    | declaration.qualifier.list declaration.qualifier   {}
     ;
 
 declaration.qualifier
-    : type.qualifier                                                                     // 20
-    | storage.class.specifier                                                            // 21
-    | storage.class.qualifier                                                            // 22
+    : type.qualifier            { type_qualifier }
+    | storage.class.specifier   { storage_class }
+    | storage.class.qualifier   { storage_qualifier }
     ;
 
 basic.declaration.list
-    : basic.type.specifier                                                               // 23
-    | declaration.qualifier.list basic.type.specifier                                    // 24
-    | basic.declaration.list basic.type.specifier                                        // 25
-    | basic.declaration.list declaration.qualifier                                       // 26
+    : basic.type.specifier                              { first_type_keyword }
+    | declaration.qualifier.list basic.type.specifier   { type_keyword_after_qualifiers }
+    | basic.declaration.list basic.type.specifier       { further_type_keyword }
+    | basic.declaration.list declaration.qualifier      {}
     ;
 
 sue.declaration.list
-    : sue.type.specifier                                                                 // 27
-    | declaration.qualifier.list sue.type.specifier                                      // 28
-    | sue.declaration.list declaration.qualifier                                         // 29
+    : sue.type.specifier                              {}
+    | declaration.qualifier.list sue.type.specifier   {}
+    | sue.declaration.list declaration.qualifier      {}
     ;
 
 typedef.declaration.list
-    : TK_TNAME                                                                           // 30
-    | declaration.qualifier.list TK_TNAME                                                // 31
-    | typedef.declaration.list declaration.qualifier                                     // 32
+    : TK_TNAME                                         { first_typedef_name }
+    | declaration.qualifier.list TK_TNAME              { typedef_name_after_qualifiers }
+    | typedef.declaration.list declaration.qualifier   {}
     ;
 
 sue.type.specifier
-    : struct.or.union.tag                                                                // 33
-    | struct.or.union.declaration member.declaration.list '}'                            // 34
-    | enum.tag                                                                           // 35
-    | enum.declaration enumerator.list '}'                                               // 36
-    | enum.declaration enumerator.list ',' '}'                                           // 37
+    : struct.or.union.tag                                       { struct_reference }
+    | struct.or.union.declaration member.declaration.list '}'   { struct_end }
+    | enum.tag                                                  { enum_reference }
+    | enum.declaration enumerator.list '}'                      { enum_end }
+    | enum.declaration enumerator.list ',' '}'                  { enum_end_after_comma }
     ;
 
 struct.or.union.declaration
-    : struct.or.union.tag '{'                                                            // 38
+    : struct.or.union.tag '{'   { struct_begin }
     ;
 
 enum.declaration
-    : enum.tag '{'                                                                       // 39
+    : enum.tag '{'   { enum_begin }
     ;
 
 struct.or.union.tag
-    : struct.or.union                                                                    // 40
-    | struct.or.union symbol.name                                                        // 41
+    : struct.or.union               {}
+    | struct.or.union symbol.name   { named_struct }
     ;
 
 enum.tag
-    : enum.specifier                                                                     // 42
-    | enum.specifier symbol.name                                                         // 43
+    : enum.specifier               {}
+    | enum.specifier symbol.name   { named_enum }
     ;
 
 member.declaration.list
-    : %empty                                                                             // 44
-    | member.declaration.list member.declaration                                         // 45
+    : %empty                                       {}
+    | member.declaration.list member.declaration   {}
     ;
 
 member.declaration
-    : declaration.specifier member.declarator.list ';'                                   // 46
-    | error ';'                                                                          // 47
+    : declaration.specifier member.declarator.list ';'   { member_declaration }
+    | error ';'                                          { member_error }
     ;
 
 member.declarator.list
-    : member.declarator                                                                  // 48
-    | member.declarator.list ',' member.declarator                                       // 49
+    : member.declarator                              {}
+    | member.declarator.list ',' member.declarator   {}
     ;
 
 member.declarator
-    : declarator                                                                         // 50
-    | declarator ':' expression                                                          // 51
-    | ':' expression                                                                     // 52
+    : declarator                  { member }
+    | declarator ':' expression   { bit_field }
+    | ':' expression              { unnamed_bit_field }
     ;
 
 enumerator.list
-    : enumerator                                                                         // 53
-    | enumerator.list ',' enumerator                                                     // 54
+    : enumerator                       {}
+    | enumerator.list ',' enumerator   {}
     ;
 
 enumerator
-    : symbol.name                                                                        // 55
-    | symbol.name TK_EQ expression                                                       // 56
+    : symbol.name                    { enumerator }
+    | symbol.name TK_EQ expression   { enumerator_with_value }
     ;
 
 init.declarator.list
-    : init.declarator                                                                    // 57
-    | init.declarator.list ',' init.declarator                                           // 58
+    : init.declarator                            {}
+    | init.declarator.list ',' init.declarator   {}
     ;
 
 init.declarator
-    : declarator                                                                         // 59
-    | declarator.eq initializer                                                          // 60
+    : declarator                  { uninitialized }
+    | declarator.eq initializer   { initializer_end }
     ;
 
 declarator.eq
-    : declarator TK_EQ                                                                   // 61
+    : declarator TK_EQ   { initializer_begin }
     ;
 
 declarator
-    : object.declarator                                                                  // 62
-    | function.declarator                                                                // 63
-    | error                                                                              // 64
+    : object.declarator     {}
+    | function.declarator   {}
+    | error                 {}
     ;
 
 object.declarator
-    : declarator.id                                                                      // 65
-    | pointer object.declarator                                                          // 66
-    | object.declarator '[' expression.opt ']'                                           // 67
-    | object.declarator.lparen prototype.type.list ')'                                   // 68
-    | object.declarator.lparen identifier.list ')'                                       // 69
-    | '(' object.declarator ')'                                                          // 70
+    : declarator.id                                      { object_name }
+    | pointer object.declarator                          { object_pointer }
+    | object.declarator '[' expression.opt ']'           { object_array }
+    | object.declarator.lparen prototype.type.list ')'   { object_prototype_end }
+    | object.declarator.lparen identifier.list ')'       { object_identifiers_end }
+    | '(' object.declarator ')'                          {}
     ;
 
 pointer
-    : TK_MULT                                                                            // 71
-    | pointer type.qualifier                                                             // 72
+    : TK_MULT                  {}
+    | pointer type.qualifier   { pointer_qualifier }
     ;
 
 object.declarator.lparen
-    : object.declarator '('                                                              // 73
+    : object.declarator '('   { object_parameters_begin }
     ;
 
 function.declarator
-    : pointer function.declarator                                                        // 74
-    | function.declarator '[' expression.opt ']'                                         // 75
-    | function.declarator.lparen prototype.type.list ')'                                 // 76
-    | function.declarator.lparen identifier.list ')'                                     // 77
-    | '(' function.declarator ')'                                                        // 78
+    : pointer function.declarator                          { function_pointer }
+    | function.declarator '[' expression.opt ']'           { function_array }
+    | function.declarator.lparen prototype.type.list ')'   { function_prototype_end }
+    | function.declarator.lparen identifier.list ')'       { function_identifiers_end }
+    | '(' function.declarator ')'                          {}
     ;
 
 function.declarator.lparen
-    : declarator.id '('                                                                  // 79
-    | function.declarator '('                                                            // 80
+    : declarator.id '('         { function_name }
+    | function.declarator '('   { function_parameters_begin }
     ;
 
 declarator.id
-    : symbol.name                                                                        // 81
-    | '(' declarator.id ')'                                                              // 82
+    : symbol.name             {}
+    | '(' declarator.id ')'   { parenthesized_declarator_name }
     ;
 
 identifier.list
-    : symbol.name                                                                        // 83
-    | identifier.list ',' symbol.name                                                    // 84
+    : symbol.name                       { first_parameter_name }
+    | identifier.list ',' symbol.name   { further_parameter_name }
     ;
 
 prototype.type.list
-    : prototype.parameter.list                                                           // 85
-    | prototype.parameter.list ',' TK_ELLIPSIS                                           // 86
-    | %empty                                                                             // 87
+    : prototype.parameter.list                   {}
+    | prototype.parameter.list ',' TK_ELLIPSIS   { ellipsis }
+    | %empty                                     {}
     ;
 
 prototype.parameter.list
-    : prototype.parameter.declaration                                                    // 88
-    | prototype.parameter.list ',' prototype.parameter.declaration                       // 89
+    : prototype.parameter.declaration                                {}
+    | prototype.parameter.list ',' prototype.parameter.declaration   {}
     ;
 
 prototype.parameter.declaration
-    : declaration.specifier                                                              // 90
-    | declaration.specifier declarator                                                   // 91
-    | declaration.specifier abstract.declarator                                          // 92
-    | error                                                                              // 93
+    : declaration.specifier                       { bare_parameter }
+    | declaration.specifier declarator            { named_parameter }
+    | declaration.specifier abstract.declarator   { abstract_parameter }
+    | error                                       {}
     ;
 
 abstract.declarator
-    : pointer                                                                            // 94
-    | pointer abstract.declarator                                                        // 95
-    | '[' expression.opt ']'                                                             // 96
-    | abstract.declarator '[' expression.opt ']'                                         // 97
-    | abstract.declarator.lparen prototype.type.list ')'                                 // 98
-    | '(' abstract.declarator ')'                                                        // 99
+    : pointer                                              { abstract_pointer }
+    | pointer abstract.declarator                          { abstract_pointer_to }
+    | '[' expression.opt ']'                               { abstract_array }
+    | abstract.declarator '[' expression.opt ']'           { abstract_array_of }
+    | abstract.declarator.lparen prototype.type.list ')'   { abstract_parameters_end }
+    | '(' abstract.declarator ')'                          {}
     ;
 
 abstract.declarator.lparen
-    : '('                                                                                // 100
-    | abstract.declarator '('                                                            // 101
+    : '('                       { abstract_parameters_begin }
+    | abstract.declarator '('   { abstract_parameters_begin_again }
     ;
 
 initializer.list
-    : initializer                                                                        // 102
-    | initializer.list ',' initializer                                                   // 103
+    : initializer                        {}
+    | initializer.list ',' initializer   {}
     ;
 
 initializer
-    : initializer.lbrace initializer.list '}'                                            // 104
-    | initializer.lbrace initializer.list ',' '}'                                        // 105
-    | expression %prec ','                                                               // 106
-    | error                                                                              // 107
+    : initializer.lbrace initializer.list '}'       { closing_brace }
+    | initializer.lbrace initializer.list ',' '}'   { closing_brace_after_comma }
+    | expression %prec ','                          { initial_value }
+    | error                                         {}
     ;
 
 initializer.lbrace
-    : '{'                                                                                // 108
+    : '{'   { opening_brace }
     ;
 
 symbol.name
-    : TK_NAME                                                                            // 109
-    | TK_TNAME                                                                           // 110
+    : TK_NAME    {}
+    | TK_TNAME   {}
     ;
 
 storage.class.specifier
-    : TK_TYPEDEF                                                                         // 111
-    | TK_EXTERN                                                                          // 112
-    | TK_STATIC                                                                          // 113
-    | TK_AUTO                                                                            // 114
-    | TK_REGISTER                                                                        // 115
+    : TK_TYPEDEF    {}
+    | TK_EXTERN     {}
+    | TK_STATIC     {}
+    | TK_AUTO       {}
+    | TK_REGISTER   {}
     ;
 
 storage.class.qualifier
-    : TK_NEAR                                                                            // 116
-    | TK_FAR                                                                             // 117
-    | TK_INLINE                                                                          // 118
+    : TK_NEAR     {}
+    | TK_FAR      {}
+    | TK_INLINE   {}
     ;
 
 basic.type.specifier
-    : TK_VOID                                                                            // 119
-    | TK_CHAR                                                                            // 120
-    | TK_SHORT                                                                           // 121
-    | TK_INT                                                                             // 122
-    | TK_LONG                                                                            // 123
-    | TK_FLOAT                                                                           // 124
-    | TK_DOUBLE                                                                          // 125
-    | TK_SIGNED                                                                          // 126
-    | TK_UNSIGNED                                                                        // 127
+    : TK_VOID       {}
+    | TK_CHAR       {}
+    | TK_SHORT      {}
+    | TK_INT        {}
+    | TK_LONG       {}
+    | TK_FLOAT      {}
+    | TK_DOUBLE     {}
+    | TK_SIGNED     {}
+    | TK_UNSIGNED   {}
     ;
 
 type.qualifier
-    : TK_CONST                                                                           // 128
-    | TK_VOLATILE                                                                        // 129
+    : TK_CONST      {}
+    | TK_VOLATILE   {}
     ;
 
 struct.or.union
-    : TK_STRUCT                                                                          // 130
-    | TK_UNION                                                                           // 131
+    : TK_STRUCT   { struct_keyword }
+    | TK_UNION    { union_keyword }
     ;
 
 enum.specifier
-    : TK_ENUM                                                                            // 132
+    : TK_ENUM   { enum_keyword }
     ;
 
 expression.opt
-    : expression                                                                         // 133
-    | %empty                                                                             // 134
+    : expression   {}
+    | %empty       {}
     ;
 
 expression
-    : primary.expression                                                                 // 135
-    | expression '[' expression ']'                                                      // 136
-    | function.call.expression ')'                                                       // 137
-    | function.call.expression argument.expression.list ')'                              // 138
-    | structure.reference.expression symbol.name                                         // 139
-    | expression TK_INCR                                                                 // 140
-    | expression TK_DECR                                                                 // 141
-    | TK_INCR expression %prec PREC_UNARY                                                // 142
-    | TK_DECR expression %prec PREC_UNARY                                                // 143
-    | unary.operator expression %prec PREC_UNARY                                         // 144
-    | TK_AND expression %prec PREC_UNARY                                                 // 145
-    | TK_MULT expression %prec PREC_UNARY                                                // 146
-    | TK_SIZEOF expression %prec PREC_UNARY                                              // 147
-    | TK_SIZEOF type.name %prec PREC_UNARY                                               // 148
-    | type.name expression %prec PREC_UNARY                                              // 149
-    | expression TK_MULT expression                                                      // 150
-    | expression TK_DIV expression                                                       // 151
-    | expression TK_MOD expression                                                       // 152
-    | expression TK_PLUS expression                                                      // 153
-    | expression TK_MINUS expression                                                     // 154
-    | expression TK_LS expression                                                        // 155
-    | expression TK_RS expression                                                        // 156
-    | expression TK_LT expression                                                        // 157
-    | expression TK_GT expression                                                        // 158
-    | expression TK_LE expression                                                        // 159
-    | expression TK_GE expression                                                        // 160
-    | expression TK_EQEQ expression                                                      // 161
-    | expression TK_NE expression                                                        // 162
-    | expression TK_AND expression                                                       // 163
-    | expression TK_XOR expression                                                       // 164
-    | expression TK_OR expression                                                        // 165
-    | expression TK_ANDAND expression                                                    // 166
-    | expression TK_OROR expression                                                      // 167
-    | expression '?' expression ':' expression                                           // 168
-    | expression assignment.operator expression %prec TK_EQ                              // 169
-    | expression ',' expression                                                          // 170
+    : primary.expression                                      {}
+    | expression '[' expression ']'                           { index }
+    | function.call.expression ')'                            { call_without_arguments }
+    | function.call.expression argument.expression.list ')'   { call }
+    | structure.reference.expression symbol.name              { member_name }
+    | expression TK_INCR                                      { post_increment }
+    | expression TK_DECR                                      { post_decrement }
+    | TK_INCR expression %prec PREC_UNARY                     { pre_increment }
+    | TK_DECR expression %prec PREC_UNARY                     { pre_decrement }
+    | unary.operator expression %prec PREC_UNARY              { unary }
+    | TK_AND expression %prec PREC_UNARY                      { address }
+    | TK_MULT expression %prec PREC_UNARY                     { indirection }
+    | TK_SIZEOF expression %prec PREC_UNARY                   { sizeof_expression }
+    | TK_SIZEOF type.name %prec PREC_UNARY                    { sizeof_type }
+    | type.name expression %prec PREC_UNARY                   { cast }
+    | expression TK_MULT expression                           { multiplication }
+    | expression TK_DIV expression                            { division }
+    | expression TK_MOD expression                            { remainder }
+    | expression TK_PLUS expression                           { addition }
+    | expression TK_MINUS expression                          { subtraction }
+    | expression TK_LS expression                             { left_shift }
+    | expression TK_RS expression                             { right_shift }
+    | expression TK_LT expression                             { less }
+    | expression TK_GT expression                             { greater }
+    | expression TK_LE expression                             { less_or_equal }
+    | expression TK_GE expression                             { greater_or_equal }
+    | expression TK_EQEQ expression                           { equality }
+    | expression TK_NE expression                             { inequality }
+    | expression TK_AND expression                            { bitwise_and }
+    | expression TK_XOR expression                            { bitwise_xor }
+    | expression TK_OR expression                             { bitwise_or }
+    | expression TK_ANDAND expression                         { logical_and }
+    | expression TK_OROR expression                           { logical_or }
+    | expression '?' expression ':' expression                { conditional }
+    | expression assignment.operator expression %prec TK_EQ   { assignment }
+    | expression ',' expression                               { comma }
     ;
 
 primary.expression
-    : constant                                                                           // 171
-    | name.expression                                                                    // 172
-    | '(' expression ')'                                                                 // 173
+    : constant             {}
+    | name.expression      { name }
+    | '(' expression ')'   { parentheses }
     ;
 
 function.call.expression
-    : expression '('                                                                     // 174
-    | name.expression '('                                                                // 175
+    : expression '('        {}
+    | name.expression '('   { called_name }
     ;
 
 name.expression
-    : TK_NAME                                                                            // 176
-    | '(' name.expression ')'                                                            // 177
+    : TK_NAME                   {}
+    | '(' name.expression ')'   { parenthesized_name }
     ;
 
 structure.reference.expression
-    : expression TK_DOT                                                                  // 178
-    | expression TK_STREF                                                                // 179
+    : expression TK_DOT     { dot }
+    | expression TK_STREF   { arrow }
     ;
 
 argument.expression.list
-    : expression %prec ','                                                               // 180
-    | argument.expression.list ',' expression                                            // 181
-    | error                                                                              // 182
+    : expression %prec ','                      { first_argument }
+    | argument.expression.list ',' expression   { further_argument }
+    | error                                     {}
     ;
 
 constant
-    : TK_ICON                                                                            // 183
-    | TK_UCON                                                                            // 184
-    | TK_LCON                                                                            // 185
-    | TK_ULCON                                                                           // 186
-    | TK_CCON                                                                            // 187
-    | TK_WCON                                                                            // 188
-    | TK_FCON                                                                            // 189
-    | TK_DCON                                                                            // 190
-    | TK_LDCON                                                                           // 191
-    | TK_PPNUM                                                                           // 192
-    | string.literal.list                                                                // 193
+    : TK_ICON               { int_constant }
+    | TK_UCON               { unsigned_constant }
+    | TK_LCON               { long_constant }
+    | TK_ULCON              { unsigned_long_constant }
+    | TK_CCON               { char_constant }
+    | TK_WCON               { wide_char_constant }
+    | TK_FCON               { float_constant }
+    | TK_DCON               { double_constant }
+    | TK_LDCON              { long_double_constant }
+    | TK_PPNUM              { preprocessing_number }
+    | string.literal.list   {}
     ;
 
 string.literal.list
-    : TK_SCON                                                                            // 194
-    | string.literal.list TK_SCON                                                        // 195
+    : TK_SCON                       { first_string }
+    | string.literal.list TK_SCON   { further_string }
     ;
 
 assignment.operator
-    : TK_EQ                                                                              // 196
-    | TK_MULTEQ                                                                          // 197
-    | TK_DIVEQ                                                                           // 198
-    | TK_MODEQ                                                                           // 199
-    | TK_PLUSEQ                                                                          // 200
-    | TK_MINUSEQ                                                                         // 201
-    | TK_LSEQ                                                                            // 202
-    | TK_RSEQ                                                                            // 203
-    | TK_ANDEQ                                                                           // 204
-    | TK_XOREQ                                                                           // 205
-    | TK_OREQ                                                                            // 206
+    : TK_EQ        {}
+    | TK_MULTEQ    {}
+    | TK_DIVEQ     {}
+    | TK_MODEQ     {}
+    | TK_PLUSEQ    {}
+    | TK_MINUSEQ   {}
+    | TK_LSEQ      {}
+    | TK_RSEQ      {}
+    | TK_ANDEQ     {}
+    | TK_XOREQ     {}
+    | TK_OREQ      {}
     ;
 
 unary.operator
-    : TK_PLUS                                                                            // 207
-    | TK_MINUS                                                                           // 208
-    | TK_TILDE                                                                           // 209
-    | TK_EXCLAIM                                                                         // 210
+    : TK_PLUS      {}
+    | TK_MINUS     {}
+    | TK_TILDE     {}
+    | TK_EXCLAIM   {}
     ;
 
 type.name
-    : type.name.lparen declaration.specifier ')'                                         // 211
-    | type.name.lparen declaration.specifier abstract.declarator ')'                     // 212
+    : type.name.lparen declaration.specifier ')'                       { type_name_end }
+    | type.name.lparen declaration.specifier abstract.declarator ')'   { derived_type_name_end }
     ;
 
 type.name.lparen
-    : '('                                                                                // 213
+    : '('   { type_name_begin }
     ;
 
 statement
-    : expression.statement                                                               // 214
-    | jump.statement                                                                     // 215
-    | label statement                                                                    // 216
-    | selection.statement                                                                // 217
-    | iteration.statement                                                                // 218
-    | compound.statement                                                                 // 219
-    | asm.statement                                                                      // 220
-    | error '}'                                                                          // 221
-    | error ';'                                                                          // 222
+    : expression.statement   {}
+    | jump.statement         {}
+    | label statement        {}
+    | selection.statement    {}
+    | iteration.statement    {}
+    | compound.statement     {}
+    | asm.statement          {}
+    | error '}'              { error_to_brace }
+    | error ';'              { error_to_semicolon }
     ;
 
 expression.statement
-    : expression.opt ';'                                                                 // 223
+    : expression.opt ';'   { expression_statement }
     ;
 
 jump.statement
-    : TK_GOTO symbol.name ';'                                                            // 224
-    | TK_CONTINUE ';'                                                                    // 225
-    | TK_BREAK ';'                                                                       // 226
-    | TK_RETURN expression.opt ';'                                                       // 227
+    : TK_GOTO symbol.name ';'        { goto_statement }
+    | TK_CONTINUE ';'                { continue_statement }
+    | TK_BREAK ';'                   { break_statement }
+    | TK_RETURN expression.opt ';'   { return_statement }
     ;
 
 label
-    : symbol.name ':'                                                                    // 228
-    | TK_CASE expression ':'                                                             // 229
-    | TK_DEFAULT ':'                                                                     // 230
+    : symbol.name ':'          { goto_label }
+    | TK_CASE expression ':'   { case_label }
+    | TK_DEFAULT ':'           { default_label }
     ;
 
 selection.statement
-    : if.header statement                                                                // 231
-    | if.header statement else.statement                                                 // 232
-    | switch.header statement                                                            // 233
+    : if.header statement                  { if_end }
+    | if.header statement else.statement   { if_else_end }
+    | switch.header statement              { switch_end }
     ;
 
 else.statement
-    : else.header statement                                                              // 234
-    | elseif.header statement                                                            // 235
-    | elseif.header statement else.statement                                             // 236
+    : else.header statement                    {}
+    | elseif.header statement                  {}
+    | elseif.header statement else.statement   {}
     ;
 
 if.header
-    : TK_IF paren.expression                                                             // 237
+    : TK_IF paren.expression   { if_begin }
     ;
 
 else.header
-    : TK_ELSE                                                                            // 238
+    : TK_ELSE   { else_begin }
     ;
 
 elseif.header
-    : TK_ELSE TK_IF paren.expression                                                     // 239
+    : TK_ELSE TK_IF paren.expression   { else_if_begin }
     ;
 
 switch.header
-    : TK_SWITCH paren.expression                                                         // 240
+    : TK_SWITCH paren.expression   { switch_begin }
     ;
 
 iteration.statement
-    : while.header statement                                                             // 241
-    | for.header statement                                                               // 242
-    | do.header statement TK_WHILE paren.expression ';'                                  // 243
+    : while.header statement                              { while_end }
+    | for.header statement                                { for_end }
+    | do.header statement TK_WHILE paren.expression ';'   { do_end }
     ;
 
 while.header
-    : TK_WHILE paren.expression                                                          // 244
+    : TK_WHILE paren.expression   { while_begin }
     ;
 
 for.header
-    : TK_FOR '(' expression.opt ';' expression.opt ';' expression.opt ')'                // 245
-    | TK_FOR error ')'                                                                   // 246
+    : TK_FOR '(' expression.opt ';' expression.opt ';' expression.opt ')'   { for_begin }
+    | TK_FOR error ')'                                                      { for_error }
     ;
 
 do.header
-    : TK_DO                                                                              // 247
+    : TK_DO   { do_begin }
     ;
 
 paren.expression
-    : '(' expression ')'                                                                 // 248
-    | error ')'                                                                          // 249
+    : '(' expression ')'   { condition }
+    | error ')'            {}
     ;
 
 asm.statement
-    : TK_ASM '(' string.literal.list ')' ';'                                             // 250
+    : TK_ASM '(' string.literal.list ')' ';'   { asm_statement }
     ;
 
 compound.statement
-    : compound.statement.header statement.list statement.end                             // 251
+    : compound.statement.header statement.list statement.end   {}
     ;
 
 compound.statement.header
-    : statement.begin declaration.list                                                   // 252
-    | statement.begin declaration.list typedef.as.label                                  // 253
+    : statement.begin declaration.list                    { declarations_end }
+    | statement.begin declaration.list typedef.as.label   { declarations_end_at_label }
     ;
 
 typedef.as.label
-    : TK_TNAME ':'                                                                       // 254
+    : TK_TNAME ':'   {}
     ;
 
 statement.begin
-    : '{'                                                                                // 255
+    : '{'   { block_begin }
     ;
 
 declaration.list
-    : declaration.list declaration                                                       // 256
-    | %empty                                                                             // 257
+    : declaration.list declaration   {}
+    | %empty                         {}
     ;
 
 statement.list
-    : statement.list statement                                                           // 258
-    | %empty                                                                             // 259
+    : statement.list statement   {}
+    | %empty                     {}
     ;
 
 statement.end
-    : '}'                                                                                // 260
+    : '}'   { block_end }
     ;

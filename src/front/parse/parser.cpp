@@ -53,7 +53,7 @@ private:
     }
 
     SemanticValue run_rule_action(int rule, std::span<SemanticValue> right_side) override {
-        return front::run_rule_action(static_cast<Rule>(rule), right_side, token_, sema_);
+        return front::run_rule_action(rule, right_side, token_, sema_);
     }
 
     void parse_error(std::string_view message) override {

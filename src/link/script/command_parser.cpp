@@ -1,6 +1,8 @@
 #include "link/script/command_parser.h"
 
+#include "common/lr/actions.h"
 #include "common/lr/parser.h"
+#include "link/rules.h"
 #include "link/script/directives.h"
 #include "link/script/lexer.h"
 
@@ -31,14 +33,6 @@ public:
     CommandParser(Link& link, CommandHost& host, Source source);
 
 private:
-    // An action belongs to each rule whose text begins with `rule`. It finds the right side in
-    // `v`, and leaves the value of the left side, if that has one, in v[0].
-    struct RuleAction {
-        std::string_view rule;
-        void (*action)(CommandParser& p, Values v);
-    };
-    static const RuleAction rule_actions[];
-
     int next_token(Value& value) override;
     Value run_rule_action(int rule, Values right_side) override;
     void parse_error(std::string_view message) override;
@@ -70,87 +64,13 @@ private:
     Lexer lexer_;
     MemoryDirective memory_;
     SectionsDirective sections_;
-    std::vector<const RuleAction*> action_by_rule_;
 };
-
-// clang-format off
-#define ACTION []([[maybe_unused]] CommandParser& p, [[maybe_unused]] Values v)
-const CommandParser::RuleAction CommandParser::rule_actions[] = {
-    {"cmd : assnment",      ACTION { p.add_assignment(v[0]); }},
-    {"cmd : filename",      ACTION { p.host_.open_input_file(v[0].name, p.position()); }},
-    {"cmd : error",         ACTION { p.resume_on_next_line(); }},
-    {"flagstmt :",          ACTION { p.host_.handle_option(v[1].name, p); }},
-    {"const_expr : LPAREN", ACTION { v[0] = v[1]; }},
-
-    {"memkey :",            ACTION { p.lexer_.set_inside_memory(true);
-                                     p.memory_.set_current_page(0); }},
-    {"memspecs :",          ACTION { p.lexer_.set_inside_memory(false); }},
-    {"memspc : PAGE",       ACTION { p.memory_.set_current_page(v[1].number); }},
-    {"mem_prfx :",          ACTION { p.memory_.begin_memory_area(v[0].name); }},
-    {"memspc : mem_prfx",   ACTION { p.memory_.end_memory_area(); }},
-    {"memspc : error",      ACTION { p.memory_.abandon_memory_area(); }},
-    {"mem_org :",           ACTION { p.memory_.set_memory_origin(v[2].number); }},
-    {"mem_len :",           ACTION { p.memory_.set_memory_length(v[2].number); }},
-    {"mem_fill :",          ACTION { p.memory_.set_memory_fill(v[2].number); }},
-    {"attr_id :",           ACTION { p.memory_.set_memory_attributes(v[1].name); }},
-
-    {"group_prefix : GROUP", ACTION { p.sections_.begin_group(SectionKind::group); }},
-    {"group_prefix : UNION", ACTION { p.sections_.begin_group(SectionKind::overlay); }},
-    {"scn_prefix :",        ACTION { p.sections_.begin_output_section(v[0].name); }},
-    {"groupspc :",          ACTION { p.sections_.end_output_section(); }},
-    {"scnspc : scn_prefix", ACTION { p.sections_.end_output_section(); }},
-    {"scnspc : error",      ACTION { p.sections_.abandon_output_section(); }},
-    {"load_prefix :",       ACTION { p.sections_.select_load_record(); }},
-    {"run_prefix :",        ACTION { p.sections_.select_run_record(); }},
-    {"opt_org : LONGINT",   ACTION { p.sections_.set_binding_address(v[0].number); }},
-    {"location : LONGINT",  ACTION { p.sections_.set_binding_address(v[0].number); }},
-    {"location : NAME",     ACTION { p.sections_.set_memory_area_name(v[0].name); }},
-    {"alignment :",         ACTION { p.sections_.set_alignment(v[2].number); }},
-    {"blocking :",          ACTION { p.sections_.set_blocking(v[2].number); }},
-    {"page :",              ACTION { p.sections_.set_page(v[2].number); }},
-    {"stype : DSECT",       ACTION { p.sections_.set_section_type_flags(STYP_DSECT); }},
-    {"stype : COPY",        ACTION { p.sections_.set_section_type_flags(copy_type); }},
-    {"stype : NOLOAD",      ACTION { p.sections_.set_section_type_flags(STYP_NOLOAD); }},
-    {"fill :",              ACTION { p.sections_.set_section_fill(v[2].number); }},
-    {"opt_fill : EQ",       ACTION { p.sections_.set_section_fill(v[1].number); }},
-
-    {"scnstmt : assnment",  ACTION { p.sections_.add_assignment(p.add_assignment(v[0])); }},
-    {"scnstmt : error",     ACTION { p.ignore_statement(); }},
-    {"fname : filename",    ACTION { p.add_input_file(v[0].name); }},
-    {"fname : MINUS",       ACTION { p.add_library(v[1].name); }},
-    {"star :",              ACTION { p.sections_.add_input_file_spec(std::nullopt); }},
-    {"insectlist :",        ACTION { p.sections_.add_input_section_spec(v.back().name); }},
-    {"fillspc : EQ LONGINT", ACTION { p.sections_.set_input_fill(v[1].number); }},
-    {"fillspc : EQ error",  ACTION { p.ignore_fill(); }},
-
-    {"assnment :",          ACTION { p.make_assignment(v); }},
-    {"exend : error",       ACTION { p.error("semicolon required after assignment"); }},
-    {"ename : NAME",        ACTION { v[0].node = p.make_name_node(v[0].name); }},
-    {"ename : DOT",         ACTION { v[0].node = p.make_leaf(ExprOp::dot); }},
-    {"expr : expr",         ACTION { v[0].node = p.make_node(*v[1].op, v[0].node, v[2].node); }},
-    {"term : LONGINT",      ACTION { v[0].node = p.make_leaf(ExprOp::constant, v[0].number); }},
-    {"term : MINUS",        ACTION { v[0].node = p.make_node(ExprOp::negate, v[1].node); }},
-    {"term : NOT",          ACTION { v[0].node = p.make_node(ExprOp::logical_not, v[1].node); }},
-    {"term : BNOT",         ACTION { v[0].node = p.make_node(ExprOp::complement, v[1].node); }},
-    {"term : ALIGN",        ACTION { v[0].node = p.make_node(ExprOp::align, v[2].node); }},
-    {"term : PHY",          ACTION { v[0].node = p.make_node(ExprOp::phy, v[2].node); }},
-    {"term : LPAREN",       ACTION { v[0] = v[1]; }},
-};
-#undef ACTION
-// clang-format on
 
 CommandParser::CommandParser(Link& link, CommandHost& host, Source source)
     : Parser(tables, parser_stack_depth, nullptr, lr::ErrorStates::report_first), link_(link),
       host_(host), lexer_(source, link.report), memory_(link, lexer_.position()),
-      sections_(link, lexer_.position()), action_by_rule_(tables.rule_count() + 1) {
+      sections_(link, lexer_.position()) {
     follow_trace_option();
-    for (int rule = 1; rule <= tables.rule_count(); ++rule) {
-        const std::string text = tables.text_of(rule);
-        for (const RuleAction& row : rule_actions) {
-            if (text.starts_with(row.rule))
-                action_by_rule_[rule] = &row;
-        }
-    }
 }
 
 int CommandParser::next_token(Value& value) {
@@ -158,12 +78,91 @@ int CommandParser::next_token(Value& value) {
     return static_cast<int>(value.kind);
 }
 
+// An action finds the right side in `v`, and leaves the value of the left side, if that has one, in
+// v[0].
+// clang-format off
+#define ACTION []([[maybe_unused]] CommandParser& p, [[maybe_unused]] Values v)
 Value CommandParser::run_rule_action(int rule, Values right_side) {
-    if (const RuleAction* row = action_by_rule_[rule])
-        row->action(*this, right_side);
+    using Action = void (*)(CommandParser&, Values);
+    using enum Rule;
+    static constexpr Action binary = ACTION {
+        v[0].node = p.make_node(*v[1].op, v[0].node, v[2].node); };
+    static constexpr lr::RuleAction<Rule, Action> actions[] = {
+        {top_level_assignment,   ACTION { p.add_assignment(v[0]); }},
+        {input_file,             ACTION { p.host_.open_input_file(v[0].name, p.position()); }},
+        {command_error,          ACTION { p.resume_on_next_line(); }},
+        {option,                 ACTION { p.host_.handle_option(v[1].name, p); }},
+        {parenthesized_constant, ACTION { v[0] = v[1]; }},
+
+        {memory_begin,           ACTION { p.lexer_.set_inside_memory(true);
+                                          p.memory_.set_current_page(0); }},
+        {memory_end,             ACTION { p.lexer_.set_inside_memory(false); }},
+        {memory_page,            ACTION { p.memory_.set_current_page(v[1].number); }},
+        {memory_area_name,       ACTION { p.memory_.begin_memory_area(v[0].name); }},
+        {memory_area,            ACTION { p.memory_.end_memory_area(); }},
+        {memory_area_error,      ACTION { p.memory_.abandon_memory_area(); }},
+        {memory_origin,          ACTION { p.memory_.set_memory_origin(v[2].number); }},
+        {memory_length,          ACTION { p.memory_.set_memory_length(v[2].number); }},
+        {memory_fill,            ACTION { p.memory_.set_memory_fill(v[2].number); }},
+        {memory_attributes,      ACTION { p.memory_.set_memory_attributes(v[1].name); }},
+
+        {group_begin,            ACTION { p.sections_.begin_group(SectionKind::group); }},
+        {union_begin,            ACTION { p.sections_.begin_group(SectionKind::overlay); }},
+        {output_section_name,    ACTION { p.sections_.begin_output_section(v[0].name); }},
+        {group,                  ACTION { p.sections_.end_output_section(); }},
+        {output_section,         ACTION { p.sections_.end_output_section(); }},
+        {output_section_error,   ACTION { p.sections_.abandon_output_section(); }},
+        {load_prefix,            ACTION { p.sections_.select_load_record(); }},
+        {run_prefix,             ACTION { p.sections_.select_run_record(); }},
+        {binding_address,        ACTION { p.sections_.set_binding_address(v[0].number); }},
+        {address,                ACTION { p.sections_.set_binding_address(v[0].number); }},
+        {memory_area_location,   ACTION { p.sections_.set_memory_area_name(v[0].name); }},
+        {alignment,              ACTION { p.sections_.set_alignment(v[2].number); }},
+        {blocking,               ACTION { p.sections_.set_blocking(v[2].number); }},
+        {page,                   ACTION { p.sections_.set_page(v[2].number); }},
+        {dummy_section_type,     ACTION { p.sections_.set_section_type_flags(STYP_DSECT); }},
+        {copy_section_type,      ACTION { p.sections_.set_section_type_flags(copy_type); }},
+        {noload_section_type,    ACTION { p.sections_.set_section_type_flags(STYP_NOLOAD); }},
+        {section_fill,           ACTION { p.sections_.set_section_fill(v[2].number); }},
+        {fill_after_braces,      ACTION { p.sections_.set_section_fill(v[1].number); }},
+
+        {section_assignment,     ACTION { p.sections_.add_assignment(p.add_assignment(v[0])); }},
+        {statement_error,        ACTION { p.ignore_statement(); }},
+        {section_input_file,     ACTION { p.add_input_file(v[0].name); }},
+        {section_library,        ACTION { p.add_library(v[1].name); }},
+        {all_input_files,        ACTION { p.sections_.add_input_file_spec(std::nullopt); }},
+        {first_input_section,    ACTION { p.sections_.add_input_section_spec(v[0].name); }},
+        {further_input_section,  ACTION { p.sections_.add_input_section_spec(v[2].name); }},
+        {input_fill,             ACTION { p.sections_.set_input_fill(v[1].number); }},
+        {input_fill_error,       ACTION { p.ignore_fill(); }},
+
+        {assignment,        ACTION { p.make_assignment(v); }},
+        {missing_semicolon, ACTION { p.error("semicolon required after assignment"); }},
+        {symbol_name,       ACTION { v[0].node = p.make_name_node(v[0].name); }},
+        {dot,               ACTION { v[0].node = p.make_leaf(ExprOp::dot); }},
+        {addition,         binary}, {subtraction,    binary}, {multiplication,   binary},
+        {division,         binary}, {remainder,      binary}, {right_shift,      binary},
+        {left_shift,       binary}, {bitwise_and,    binary}, {bitwise_or,       binary},
+        {less,             binary}, {greater,        binary}, {greater_or_equal, binary},
+        {less_or_equal,    binary}, {inequality,     binary}, {equality,         binary},
+        {logical_and,      binary}, {logical_or,     binary},
+        {constant,          ACTION { v[0].node = p.make_leaf(ExprOp::constant, v[0].number); }},
+        {negation,          ACTION { v[0].node = p.make_node(ExprOp::negate, v[1].node); }},
+        {logical_not,       ACTION { v[0].node = p.make_node(ExprOp::logical_not, v[1].node); }},
+        {complement,        ACTION { v[0].node = p.make_node(ExprOp::complement, v[1].node); }},
+        {align,             ACTION { v[0].node = p.make_node(ExprOp::align, v[2].node); }},
+        {phy,               ACTION { v[0].node = p.make_node(ExprOp::phy, v[2].node); }},
+        {parentheses,       ACTION { v[0] = v[1]; }},
+    };
+    static constexpr auto action_of_rule = lr::bind_actions<actions, named_rules>();
+
+    if (const Action action = action_of_rule[rule])
+        action(*this, right_side);
     follow_trace_option();
     return right_side.empty() ? Value() : right_side.front();
 }
+#undef ACTION
+// clang-format on
 
 void CommandParser::parse_error(std::string_view message) {
     link_.console.print("%s\n", lexer_.line_so_far());

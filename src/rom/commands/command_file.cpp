@@ -1,7 +1,9 @@
 #include "rom/commands/command_file.h"
 
+#include "common/lr/actions.h"
 #include "common/lr/parser.h"
 #include "rom/commands/options.h"
+#include "rom/rules.h"
 
 namespace kavrin::rom {
 namespace {
@@ -11,31 +13,6 @@ const lr::Tables tables
     ;
 
 constexpr std::size_t max_depth = 150;
-
-enum class Rule {
-    option = 1,
-    double_dash_option,
-    input_file,
-    bad_item,
-    roms,
-    sections,
-    roms_keyword,
-    range_name,
-    page,
-    range,
-    origin,
-    length,
-    width,
-    fill,
-    files,
-    files_keyword,
-    file_name,
-    parenthesized_value,
-    sections_keyword,
-    section,
-    section_with_colon,
-    boot_section,
-};
 
 class CommandParser final : public lr::Parser<Token> {
 public:
@@ -48,40 +25,7 @@ private:
         return static_cast<int>(token.kind);
     }
 
-    Token run_rule_action(int number, std::span<Token> right) override {
-        Directives& directives = targets_.directives;
-        switch (static_cast<Rule>(number)) {
-        case Rule::option: option(right[1].text); break;
-        case Rule::double_dash_option: option("-" + std::string(right[2].text)); break;
-        case Rule::input_file: targets_.handle_file(right[0].text); break;
-        case Rule::bad_item: resume_on_next_line(); break;
-        case Rule::roms_keyword:
-            lexer_.enter_block();
-            directives.start_roms();
-            break;
-        case Rule::sections_keyword:
-            lexer_.enter_block();
-            directives.start_sections();
-            break;
-        case Rule::roms:
-        case Rule::sections:
-        case Rule::files_keyword: lexer_.leave_block(); break;
-        case Rule::files: lexer_.enter_block(); break;
-        case Rule::page: directives.set_page(right[1].value); break;
-        case Rule::range_name: directives.open_range(right[0].text); break;
-        case Rule::range: directives.close_range(); break;
-        case Rule::origin: directives.set_origin(right[2].value); break;
-        case Rule::length: directives.set_length(right[2].value); break;
-        case Rule::width: directives.set_width(right[2].value); break;
-        case Rule::fill: directives.set_fill(right[2].value); break;
-        case Rule::file_name: directives.add_range_file(right[0].text); break;
-        case Rule::parenthesized_value: return right[1];
-        case Rule::section:
-        case Rule::section_with_colon: directives.add_section_entry(right[0].text, false); break;
-        case Rule::boot_section: directives.add_section_entry(right[0].text, true); break;
-        }
-        return right.empty() ? Token() : right[0];
-    }
+    Token run_rule_action(int rule, std::span<Token> right) override;
 
     void parse_error(std::string_view message) override {
         targets_.reporter.console().print("%s\n", lexer_.line_so_far());
@@ -96,6 +40,8 @@ private:
             targets_.reporter);
     }
 
+    Directives& directives() const { return targets_.directives; }
+
     void resume_on_next_line() {
         lexer_.skip_rest_of_line();
         drop_lookahead();
@@ -105,6 +51,45 @@ private:
     Lexer lexer_;
     const CommandTargets& targets_;
 };
+
+// An action finds the right side in `v`, and leaves the value of the left side in v[0].
+// clang-format off
+#define ACTION []([[maybe_unused]] CommandParser& p, [[maybe_unused]] std::span<Token> v)
+Token CommandParser::run_rule_action(int rule, std::span<Token> right) {
+    using Action = void (*)(CommandParser&, std::span<Token>);
+    using enum Rule;
+    static constexpr lr::RuleAction<Rule, Action> actions[] = {
+        {option,              ACTION { p.option(v[1].text); }},
+        {double_dash_option,  ACTION { p.option("-" + std::string(v[2].text)); }},
+        {input_file,          ACTION { p.targets_.handle_file(v[0].text); }},
+        {bad_item,            ACTION { p.resume_on_next_line(); }},
+        {roms_keyword,        ACTION { p.lexer_.enter_block(); p.directives().start_roms(); }},
+        {roms,                ACTION { p.lexer_.leave_block(); }},
+        {range_name,          ACTION { p.directives().open_range(v[0].text); }},
+        {page,                ACTION { p.directives().set_page(v[1].value); }},
+        {range,               ACTION { p.directives().close_range(); }},
+        {origin,              ACTION { p.directives().set_origin(v[2].value); }},
+        {length,              ACTION { p.directives().set_length(v[2].value); }},
+        {width,               ACTION { p.directives().set_width(v[2].value); }},
+        {fill,                ACTION { p.directives().set_fill(v[2].value); }},
+        {files_keyword,       ACTION { p.lexer_.leave_block(); }},
+        {file_name,           ACTION { p.directives().add_range_file(v[0].text); }},
+        {files,               ACTION { p.lexer_.enter_block(); }},
+        {parenthesized_value, ACTION { v[0] = v[1]; }},
+        {sections_keyword,    ACTION { p.lexer_.enter_block(); p.directives().start_sections(); }},
+        {sections,            ACTION { p.lexer_.leave_block(); }},
+        {section,             ACTION { p.directives().add_section_entry(v[0].text, false); }},
+        {section_with_colon,  ACTION { p.directives().add_section_entry(v[0].text, false); }},
+        {boot_section,        ACTION { p.directives().add_section_entry(v[0].text, true); }},
+    };
+    static constexpr auto action_of_rule = lr::bind_actions<actions, named_rules>();
+
+    if (const Action action = action_of_rule[rule])
+        action(*this, right);
+    return right.empty() ? Token() : right[0];
+}
+#undef ACTION
+// clang-format on
 
 } // namespace
 
