@@ -13,8 +13,9 @@
 //     constexpr auto action_of_rule = lr::bind_actions<actions, named_rules>();
 //
 // A row for a name that grammar.y lacks does not compile. A name without a row, or with two, fails
-// an assertion in `has_one_action`, which the compiler shows with the name. So the rules can be
-// moved, and the numbers that the trace shows are the only thing that changes.
+// an assertion in `has_one_action`, which the compiler shows with the name. So a rule can be moved:
+// that changes the numbers that the trace shows, and nothing else, unless the move decides a
+// reduce/reduce conflict, which the earlier rule wins.
 #pragma once
 
 #include <algorithm>

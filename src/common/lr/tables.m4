@@ -14,13 +14,13 @@ m4_define([kv_complain],
 b4_complain_at(kv_at, kv_at, [[rule "%s": %s]], m4_dquote(m4_defn([kv_text])), [$2])m4_popdef([kv_at])])
 
 # kv_make_text(RULE): defines kv_text as the rule as the trace shows it.
+m4_define([kv_symbol], [m4_indir([b4_symbol(]$1[, tag)])])
 m4_define([kv_make_text],
 [m4_define([kv_text], kv_symbol(kv_column([b4_r1], [$1]))[ :])dnl
 m4_if(kv_column([b4_r2], [$1]), 0, [m4_append([kv_text], [ /* empty */])],
       [m4_for([kv_i], 0, m4_eval(kv_column([b4_r2], [$1]) - 1), 1,
               [m4_append([kv_text],
                          [ ]kv_symbol(kv_column([b4_rhs], m4_eval(kv_column([b4_prhs], [$1]) + kv_i))))])])])
-m4_define([kv_symbol], [m4_indir([b4_symbol(]$1[, tag)])])
 
 # Bison hands each action to b4_case, its code after a line marker.
 m4_define([b4_case],
@@ -37,7 +37,7 @@ m4_append([kv_numbered_names], [$2 = ]m4_eval([$1] - 1), [,
     ])m4_append([kv_named_rules], [Rule::$2], [,
     ])])])])
 
-m4_map([], b4_actions)
+b4_actions
 m4_for([kv_rule], 2, b4_rules_number, 1,
        [m4_ifdef([kv_has_action(]kv_rule[)], [],
                  [kv_complain(kv_rule, [[it needs its name at the end, or {} if it has no action]])])])
