@@ -8,6 +8,8 @@
 
 %%
 
+items : %empty                                       {}
+      | items item                                   {} ;
 item : '-' NAME                                      { option }
      | '-' '-' NAME                                  { double_dash_option }
      | NAME                                          { input_file }
@@ -16,39 +18,37 @@ item : '-' NAME                                      { option }
      | sections_keyword '{' section_items '}'        { sections } ;
 
 roms_keyword : ROMS                                  { roms_keyword } ;
-range_name : NAME                                    { range_name } ;
+rom_items : rom_item                                 {}
+          | rom_items rom_item                       {} ;
 rom_item : PAGE NUMBER ':'                           { page }
-         | range_name optional_colon attributes      { range } ;
+         | range_name optional_colon attributes      { range }
+         | error                                     {} ;
+range_name : NAME                                    { range_name } ;
+attributes : attribute                               {}
+           | attributes optional_comma attribute     {} ;
 attribute : ORIGIN optional_equals value             { origin }
           | LENGTH optional_equals value             { length }
           | WIDTH optional_equals value              { width }
           | FILL optional_equals value               { fill }
           | files_keyword optional_equals '{' file_names '}'   { files } ;
 files_keyword : FILES                                { files_keyword } ;
+file_names : file_name                               {}
+           | file_names optional_comma file_name     {} ;
 file_name : NAME                                     { file_name } ;
-value : '(' value ')'                                { parenthesized_value } ;
+value : NUMBER                                       {}
+      | '(' value ')'                                { parenthesized_value } ;
 
 sections_keyword : SECTIONS                          { sections_keyword } ;
+section_items : section_item                         {}
+              | section_items optional_comma section_item   {} ;
 section_item : NAME                                  { section }
              | NAME ':'                              { section_with_colon }
              | NAME boot_mark                        { boot_section } ;
-
-items : %empty                                       {}
-      | items item                                   {} ;
-rom_items : rom_item                                 {}
-          | rom_items rom_item                       {} ;
-rom_item : error                                     {} ;
-attributes : attribute                               {}
-           | attributes optional_comma attribute     {} ;
-file_names : file_name                               {}
-           | file_names optional_comma file_name     {} ;
-value : NUMBER                                       {} ;
-section_items : section_item                         {}
-              | section_items optional_comma section_item   {} ;
 boot_mark : BOOT                                     {}
           | '=' BOOT                                 {}
           | ':' BOOT                                 {}
           | '(' BOOT ')'                             {} ;
+
 optional_colon : ':'                                 {}
                | %empty                              {} ;
 optional_comma : ','                                 {}
