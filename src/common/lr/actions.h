@@ -14,8 +14,8 @@
 //
 // A row for a name that grammar.y lacks does not compile. A name without a row, or with two, fails
 // an assertion in `has_one_action`, which the compiler shows with the name. So a rule can be moved:
-// that changes the numbers that the trace shows, and nothing else, unless the move decides a
-// reduce/reduce conflict, which the earlier rule wins.
+// that changes the numbers of rules and states that the trace shows, and nothing else, unless the
+// move decides a reduce/reduce conflict, which the earlier rule wins.
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// The LALR(1) tables of a grammar, as Bison packs them. A program lists its grammar, whose rules end
-// with names in place of actions (actions.h), with `kavrin_grammar(front parse/grammar.y)`, and
-// includes what Bison makes of it:
+// The LALR(1) tables of a grammar, as Bison packs them. A program lists its grammar, whose rules
+// end with names in place of actions (actions.h), with `kavrin_grammar(front parse/grammar.y)`,
+// and includes what Bison makes of it:
 //
 //     const lr::Tables tables
 //     #include "front/grammar.inc"
