@@ -34,68 +34,14 @@ Record Reader::next_record() {
 
 NodeEntry Reader::next_node() {
     Tag tag = next_tag();
-    for (; tag == Tag::source_file; tag = next_tag()) {
-        const SourceFileRecord source{in_.text()};
-        if (on_source_file_in_tree)
-            on_source_file_in_tree(source);
-    }
+    if (tag == Tag::source_file) [[unlikely]]
+        tag = tag_after_source_files();
 
     NodeEntry node{.op = static_cast<Op>(tag)};
     if (!info(node.op).is_assigned || !depth_.enter(node.op))
         throw DamagedInput();
     if (node.op != Op::ENDINIT)
         node.type = TypeWord(in_.u16());
-    read_payload(node);
-    return node;
-}
-
-std::optional<LiveRegistersRecord> Reader::next_live_registers() {
-    const std::size_t start = in_.position();
-    if (next_tag() == Tag::live_registers)
-        return LiveRegistersRecord{in_.u32(), in_.u32()};
-    in_.seek(start);
-    return std::nullopt;
-}
-
-Tag Reader::next_tag() {
-    for (;;) {
-        const auto tag = static_cast<Tag>(in_.u8());
-        if (tag != Tag::IF_EOB)
-            return tag;
-        in_.seek((in_.position() + block_size - 1) / block_size * block_size);
-    }
-}
-
-SymbolRef Reader::read_reference() {
-    const auto level = static_cast<std::int16_t>(in_.u16());
-    const int index = in_.u16();
-    return level < 0 ? SymbolRef{} : SymbolRef{level, index};
-}
-
-std::span<const std::uint32_t> Reader::read_dims() {
-    dims_.resize(in_.u8());
-    for (std::uint32_t& dimension : dims_)
-        dimension = in_.u32();
-    return dims_;
-}
-
-SymbolRecord Reader::read_symbol(bool is_initialized) {
-    SymbolRecord symbol{.is_initialized = is_initialized};
-    symbol.name = in_.text();
-    symbol.size = in_.u32();
-    symbol.value = static_cast<std::int32_t>(in_.u32());
-    symbol.sclass = static_cast<StorageClass>(in_.u8());
-    symbol.scqual = Flags<SymbolFlag>::from_bits(in_.u8());
-    symbol.stype = TypeWord(in_.u32());
-    symbol.squal = QualifierWord(in_.u32());
-    symbol.tag = read_reference();
-    if (symbol.stype.has_tag())
-        symbol.tag_name = in_.text();
-    symbol.dims = read_dims();
-    return symbol;
-}
-
-void Reader::read_payload(NodeEntry& node) {
     switch (info(node.op).payload) {
     case Payload::none: break;
     case Payload::value: node.value = static_cast<std::int32_t>(in_.u32()); break;
@@ -126,6 +72,63 @@ void Reader::read_payload(NodeEntry& node) {
         node.dims = read_dims();
         break;
     }
+    return node;
+}
+
+std::optional<LiveRegistersRecord> Reader::next_live_registers() {
+    const std::size_t start = in_.position();
+    if (next_tag() == Tag::live_registers)
+        return LiveRegistersRecord{in_.u32(), in_.u32()};
+    in_.seek(start);
+    return std::nullopt;
+}
+
+Tag Reader::tag_in_next_block() {
+    Tag tag = Tag::IF_EOB;
+    while (tag == Tag::IF_EOB) {
+        in_.seek((in_.position() + block_size - 1) / block_size * block_size);
+        tag = static_cast<Tag>(in_.u8());
+    }
+    return tag;
+}
+
+Tag Reader::tag_after_source_files() {
+    Tag tag = Tag::source_file;
+    for (; tag == Tag::source_file; tag = next_tag()) {
+        const SourceFileRecord source{in_.text()};
+        if (on_source_file_in_tree)
+            on_source_file_in_tree(source);
+    }
+    return tag;
+}
+
+SymbolRef Reader::read_reference() {
+    const auto level = static_cast<std::int16_t>(in_.u16());
+    const int index = in_.u16();
+    return level < 0 ? SymbolRef{} : SymbolRef{level, index};
+}
+
+std::span<const std::uint32_t> Reader::read_dims() {
+    dims_.resize(in_.u8());
+    for (std::uint32_t& dimension : dims_)
+        dimension = in_.u32();
+    return dims_;
+}
+
+SymbolRecord Reader::read_symbol(bool is_initialized) {
+    SymbolRecord symbol{.is_initialized = is_initialized};
+    symbol.name = in_.text();
+    symbol.size = in_.u32();
+    symbol.value = static_cast<std::int32_t>(in_.u32());
+    symbol.sclass = static_cast<StorageClass>(in_.u8());
+    symbol.scqual = Flags<SymbolFlag>::from_bits(in_.u8());
+    symbol.stype = TypeWord(in_.u32());
+    symbol.squal = QualifierWord(in_.u32());
+    symbol.tag = read_reference();
+    if (symbol.stype.has_tag())
+        symbol.tag_name = in_.text();
+    symbol.dims = read_dims();
+    return symbol;
 }
 
 } // namespace kavrin::ifile

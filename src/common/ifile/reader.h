@@ -35,11 +35,16 @@ public:
     std::function<void(SourceFileRecord)> on_source_file_in_tree;
 
 private:
-    Tag next_tag();
+    // Most tags stand within the block, so the rare cases are kept out of the way.
+    Tag next_tag() {
+        const auto tag = static_cast<Tag>(in_.u8());
+        return tag == Tag::IF_EOB ? tag_in_next_block() : tag;
+    }
+    Tag tag_in_next_block();
+    Tag tag_after_source_files();
     SymbolRef read_reference();
     std::span<const std::uint32_t> read_dims();
     SymbolRecord read_symbol(bool is_initialized);
-    void read_payload(NodeEntry& node);
 
     ByteReader in_;
     TreeDepth depth_;
