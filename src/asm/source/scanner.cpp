@@ -3,6 +3,7 @@
 #include "common/host/format.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kavrin::assembler {
 namespace {
@@ -33,6 +34,19 @@ constexpr std::pair<std::string_view, TokenKind> punctuation[] = {
     {"<", TokenKind::less},        {">>", TokenKind::shift_right}, {">=", TokenKind::greater_equal},
     {">", TokenKind::greater},
 };
+
+// Spellings that begin alike stand together, so the search starts at the first of them.
+constexpr std::array<std::uint8_t, 256> first_spelling = [] {
+    std::array<std::uint8_t, 256> first{};
+    first.fill(std::size(punctuation));
+    for (std::size_t i = std::size(punctuation); i-- > 0;) {
+        const auto c = static_cast<std::uint8_t>(punctuation[i].first.front());
+        if (first[c] != std::size(punctuation) && first[c] != i + 1)
+            throw "spellings that begin alike must stand together";
+        first[c] = static_cast<std::uint8_t>(i);
+    }
+    return first;
+}();
 
 constexpr bool begins_name(char c) {
     return is_name_start(c) || c == '.';
@@ -278,8 +292,11 @@ void Scanner::scan_character_constant() {
 }
 
 void Scanner::scan_punctuation(std::string_view text) {
-    for (const auto& [spelling, kind] : punctuation) {
-        if (text.front() == spelling.front() && text.starts_with(spelling)) {
+    const char c = text.front();
+    for (std::size_t i = first_spelling[static_cast<std::uint8_t>(c)];
+         i < std::size(punctuation) && punctuation[i].first.front() == c; ++i) {
+        const auto& [spelling, kind] = punctuation[i];
+        if (text.starts_with(spelling)) {
             skip(spelling.size());
             token_.kind = kind;
             return;
