@@ -4,6 +4,7 @@
 #include "common/host/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,8 +18,16 @@ constexpr std::size_t max_name_length = 32;
 constexpr bool is_name_start(char c) {
     return is_letter(c) || c == '_' || c == '$';
 }
+
+// The scanner asks this of nearly every character, so it is looked up.
+inline constexpr std::array<bool, 256> name_chars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c)
+        chars[c] = is_name_start(static_cast<char>(c)) || is_digit(static_cast<char>(c));
+    return chars;
+}();
 constexpr bool is_name_char(char c) {
-    return is_name_start(c) || is_digit(c);
+    return name_chars[static_cast<std::uint8_t>(c)];
 }
 
 enum class LetterCase : bool { significant, folded };
