@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace kavrin::opt {
 namespace {
@@ -55,39 +54,18 @@ void solve_avail(Function& fn, Dataflow& flow) {
     }
 }
 
-// The blocks from which some path leads out of the function. The others lie in or before a loop
-// without an exit, which may go round for ever on a path that evaluates nothing.
-BlockTable<char> find_ways_out(const Function& fn) {
-    BlockTable<char> leads_out(fn.cfg);
-    std::vector<const Block*> reached;
-    for (const Block* block : fn.cfg) {
-        if (block->succs.empty()) {
-            leads_out[block] = true;
-            reached.push_back(block);
-        }
-    }
-    while (!reached.empty()) {
-        const Block* block = reached.back();
-        reached.pop_back();
-        for (const Block* pred : block->preds)
-            if (!std::exchange(leads_out[pred], true))
-                reached.push_back(pred);
-    }
-    return leads_out;
-}
-
-// An unsafe triple is anticipated only as far back as nothing may keep the program from it.
+// An unsafe triple is anticipated only as far back as nothing may keep the program from it: no
+// call or asm statement, and no loop that may go round for ever without evaluating it. So the
+// unsafe triples start from none and are anticipated only where every path reaches them in a
+// finite number of steps, the others start from all and lose what some path does not evaluate.
 void solve_antic(Function& fn, Dataflow& flow) {
-    const BlockTable<char> leads_out = find_ways_out(fn);
     for (const Block* block : fn.cfg)
-        flow.blocks[block].antin = flow.triples.full_set();
+        flow.blocks[block].antin = flow.triples.full_set() - flow.classes.unsafe;
     for (bool changed = true; std::exchange(changed, false);) {
         fn.trace.print("\n\tNext iteration of global ANTIN/ANTOUT loop\n");
         for (const Block* block : fn.cfg.backwards()) {
             BlockSets& sets = flow.blocks[block];
             sets.antout = common_to(block->succs, flow, &BlockSets::antin);
-            if (!leads_out[block])
-                sets.antout -= flow.classes.unsafe;
             BitSet passed_on = sets.antout - sets.altered;
             if (sets.may_stop)
                 passed_on -= flow.classes.unsafe;
