@@ -42,12 +42,12 @@ void compare(const Registers& before, const Registers& after, int reg, std::uint
 
 } // namespace
 
-void Contracts::come_back(const Registers& registers) {
+bool Contracts::come_back(const Registers& registers) {
     const Pending& call = calls_.back();
     const std::uint32_t sp = registers.get(SP);
     const std::uint32_t sp_at_call = call.before.get(SP);
     if (sp > sp_at_call)
-        return;
+        return false;
     if (sp < sp_at_call)
         throw Fault{format("SP is %u below where it was before the call at %08x", sp_at_call - sp,
                            call.site)};
@@ -57,6 +57,7 @@ void Contracts::come_back(const Registers& registers) {
     if (convention_.keeps_data_page)
         compare(call.before, registers, code(DP), integer_bits, when);
     calls_.pop_back();
+    return true;
 }
 
 void Contracts::interrupt(std::uint32_t resume, const Registers& registers) {

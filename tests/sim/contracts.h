@@ -9,7 +9,8 @@
 // A call has come back when control reaches its return address with SP where it was before the
 // CALL, after a RETS and after a compiled `BD R1` epilogue alike. Until then the return address
 // lies above that SP, so reaching the address with SP below it is a fault, and reaching it with SP
-// above it is a recursive call's own business.
+// above it is a recursive call's own business. A call may change the flags, so when it has come
+// back they are undefined.
 #pragma once
 
 #include "sim/registers.h"
@@ -32,10 +33,9 @@ public:
         calls_.push_back({site, return_address, registers});
     }
 
-    // Before the instruction at `pc` runs. Throws Fault.
-    void arrive(std::uint32_t pc, const Registers& registers) {
-        if (!calls_.empty() && calls_.back().return_address == pc)
-            come_back(registers);
+    // Before the instruction at `pc` runs. Whether a call has come back there. Throws Fault.
+    bool arrive(std::uint32_t pc, const Registers& registers) {
+        return !calls_.empty() && calls_.back().return_address == pc && come_back(registers);
     }
 
     // Before the interrupt pushes the address to resume at.
@@ -56,7 +56,7 @@ private:
         Registers before;
     };
 
-    void come_back(const Registers& registers);
+    bool come_back(const Registers& registers);
 
     Convention convention_;
     std::vector<Pending> calls_;

@@ -21,7 +21,8 @@ Processor::Processor(Memory& memory, std::uint32_t entry, Convention convention)
       pc_(entry), contracts_(convention) {}
 
 void Processor::step() {
-    contracts_.arrive(pc_, registers_);
+    if (contracts_.arrive(pc_, registers_))
+        registers_.undefined_flags = status::carry | status::result_flags; // a call changes them
     const Instruction instruction = memory_.fetch(pc_);
     const Opcode opcode = instruction.halves[0].opcode;
     const bool is_slot = delay_.has_value();
