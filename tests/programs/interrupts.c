@@ -1,6 +1,7 @@
-/* An interrupt function that divides and computes with floating values, and comes in the middle of
-   loops, repeat blocks among them. The test bench interrupts every few dozen cycles while GIE is set;
-   on the host the function is called once. */
+/* An interrupt function that divides, computes with floating values and calls functions, which may
+   change more than a call keeps, and comes in the middle of loops, repeat blocks among them. The test
+   bench interrupts every few dozen cycles while GIE is set; on the host the function is called
+   once. */
 #include "check.h"
 
 static volatile int ticks;
@@ -8,12 +9,22 @@ static volatile int digits;
 static volatile float average;
 static int base = 7;
 
+static float smoothed(float old, int tick)
+{
+    return old * 0.75f + (float)tick * 0.25f;
+}
+
+int digits_of(int tick)
+{
+    return tick / base + tick % base;
+}
+
 void c_int01(void)
 {
     const int tick = ticks + 1;
     ticks = tick;
-    digits += tick / base + tick % base;
-    average = average * 0.75f + (float)tick * 0.25f;
+    digits += digits_of(tick);
+    average = smoothed(average, tick);
 }
 
 #if defined _KAVRINM61 || defined _KAVRINM71
