@@ -128,18 +128,18 @@ Label Labels::write_record(Line record, Label label) {
     lines_.set_pending_label({});
 
     LabelEntry& entry = label_entry(target);
-    ++entry.count;
+    ++entry.count_;
     entry.referenced = true;
     note_use(target);
     return target;
 }
 
 void Labels::add_reference(Label label) {
-    ++label_entry(label).count;
+    ++label_entry(label).count_;
 }
 
 void Labels::drop_reference(Label label) {
-    --label_entry(label).count;
+    --label_entry(label).count_;
 }
 
 Label Labels::retarget(Label label, bool is_kept) {

@@ -24,7 +24,7 @@ struct LabelEntry {
 
 private:
     friend class Labels; // which alone keeps the count
-    int count = 0;       // branches, table words and returns that go to it
+    int count_ = 0;      // branches, table words and returns that go to it
 };
 
 class Labels {
@@ -53,18 +53,18 @@ public:
     void drop_reference(Label label);
     // A line that went to the label goes to the end of its chain, or nowhere if it is dropped.
     Label retarget(Label label, bool is_kept);
-    bool is_branched_to(Label label) { return label_entry(label).count > 0; }
+    bool is_branched_to(Label label) { return label_entry(label).count_ > 0; }
     // A branch to the label was folded away. Unless another one comes, the label is left out, and
     // what is known about the registers, and whether the code is reachable, holds on past it.
     void note_folded_branch(Label label) { label_entry(label).referenced = true; }
     bool is_folded_away(Label label) {
         const LabelEntry& entry = label_entry(label);
-        return entry.referenced && entry.count == 0 && !entry.kept && !entry.is_backward_target;
+        return entry.referenced && entry.count_ == 0 && !entry.kept && !entry.is_backward_target;
     }
     // Whether the label must be written.
     bool is_needed(Label label) {
         const LabelEntry& entry = label_entry(label);
-        return entry.count > 0 || entry.kept;
+        return entry.count_ > 0 || entry.kept;
     }
 
     // The instructions between the two are repeated RC + 1 times.
