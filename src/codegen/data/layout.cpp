@@ -91,7 +91,7 @@ void Layout::visit_floating(const Symbol& symbol, std::int64_t base, std::int64_
 const Layout::Shape* Layout::shape_of(const Symbol& symbol) {
     if (!item_type(symbol).is_struct_or_union())
         return nullptr;
-    if (!symbol.tag)
+    if (!symbol.tag || symbol.tag->size % word_bits != 0) // a structure fills whole words
         throw DamagedInput();
     const auto [entry, is_new] = shapes_.try_emplace(symbol.tag);
     Shape& shape = entry->second;
