@@ -46,6 +46,7 @@ static int wide_ranges(int billion, int minus_one)
     ITERATIONS(for (i = minus_one; i != 0; i--) if (++runs == 7) break, 7);
     ITERATIONS(for (i = minus_one - 9; i < INT_MAX; i++) if (++runs == 7) break, 7);
     ITERATIONS(for (i = minus_one; i != 4; i += 2) if (++runs == 7) break, 7);
+    ITERATIONS(u = 11; do if (++runs == 6) break; while ((u += 1000000007) != 11), 6);
     return 0;
 }
 

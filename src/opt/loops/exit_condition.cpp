@@ -123,8 +123,10 @@ bool meets_bound(const ProperLoop& loop, const LoopTest& test) {
     if (test.stride() == 1)
         return true;
     if (test.init->is(ICON) && test.bound->is(ICON)) {
-        const std::int32_t distance = target::subtract(test.high()->value, test.low()->value);
-        if (static_cast<std::uint32_t>(distance) % test.stride() == 0)
+        // A distance of 0 is a whole round of 2^32 values, which only a power of two divides.
+        const auto distance =
+            static_cast<std::uint32_t>(target::subtract(test.high()->value, test.low()->value));
+        if (distance == 0 ? std::has_single_bit(test.stride()) : distance % test.stride() == 0)
             return true;
     }
     return !test.counter->type.is_unsigned() && !loop.may_end_early();
