@@ -310,9 +310,11 @@ void ValueNumbering::number_call(Node* call) {
             handed_over.push_back(variable);
 
     if (call->right)
-        value_number(call->right);
-    if (call->is(XCALL) || callee_name(call).empty())
-        value_number(call->left);
+        value_number(call->right); // the arguments of a CALL or STCALL
+    if (call->is(XCALL))
+        value_number(call->left); // its arguments
+    else if (!call->is(UXCALL) && callee_name(call).empty())
+        value_number(call->left); // a callee that is computed; a UXCALL has no operand
 
     variables_.note_call();
     for (const Symbol* variable : handed_over)
