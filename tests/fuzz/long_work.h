@@ -5,7 +5,8 @@
 //
 // Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes) or
 // `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
-// default, unless its text is long.
+// default, unless its text is long. A loop is also judged by the statements it carries out in all:
+// 3,000 rounds of a hundred lines that each print an error take seconds under the sanitizers.
 #pragma once
 
 #include "common/host/text.h"
@@ -81,12 +82,17 @@ inline bool has_huge_loop_or_space(std::string_view source) {
     constexpr std::size_t most_loop_digits = 4;
     constexpr std::int64_t default_repetitions = 1024;
     constexpr std::int64_t most_repetitions = 4 * default_repetitions;
+    constexpr std::int64_t most_statements = 16 * most_repetitions; // carried out in a pass
 
     // The assembler ends a line at LF, CR LF or CR, and drops every Ctrl-Z.
     std::string lowered = to_lower(source);
     std::erase(lowered, '\x1A');
     std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
+    std::int64_t statements = 0;
     for (const std::string_view line : split(lowered, "\r\n")) {
+        statements += repetitions.back();
+        if (statements > most_statements)
+            return true;
         if (first_word(operand_of(".space", line).value_or("")).size() > most_space_digits)
             return true;
         if (const auto count = loop_count_of(line)) {
