@@ -6,7 +6,8 @@
 // Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes) or
 // `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
 // default, unless its text is long. A loop is also judged by the statements it carries out in all:
-// 3,000 rounds of a hundred lines that each print an error take seconds under the sanitizers.
+// 3,000 rounds of a hundred lines that each print an error take seconds under the sanitizers. A
+// macro call counts for the statements of its body, and for the loops that the body leaves open.
 #pragma once
 
 #include "common/host/text.h"
@@ -77,6 +78,20 @@ inline bool surely_ends_loop(std::string_view line) {
     return (word == ".endloop" || word == "$endloop") && is_space(line.front());
 }
 
+// The operation field: the second word of a line that begins with a label, else the first.
+inline std::string_view operation_of(std::string_view line) {
+    const std::vector<std::string_view> words = split(line, " \t");
+    const std::size_t index = !line.empty() && !is_space(line.front()) ? 1 : 0;
+    return index < words.size() ? words[index] : "";
+}
+
+// What a stretch of source asks for when it runs once: the statements it carries out, and the
+// rounds of the loops it leaves open. A macro may end inside a loop, which goes on after each call.
+struct LoopWork {
+    std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
+    std::int64_t statements = 0;
+};
+
 inline bool has_huge_loop_or_space(std::string_view source) {
     constexpr std::size_t most_space_digits = 5;
     constexpr std::size_t most_loop_digits = 4;
@@ -87,11 +102,29 @@ inline bool has_huge_loop_or_space(std::string_view source) {
     // The assembler ends a line at LF, CR LF or CR, and drops every Ctrl-Z.
     std::string lowered = to_lower(source);
     std::erase(lowered, '\x1A');
-    std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
-    std::int64_t statements = 0;
+    LoopWork text;
+    std::vector<std::pair<std::string_view, LoopWork>> definitions; // being read, innermost last
+    std::map<std::string_view, LoopWork, std::less<>> macros;
     for (const std::string_view line : split(lowered, "\r\n")) {
-        statements += repetitions.back();
-        if (statements > most_statements)
+        LoopWork& work = definitions.empty() ? text : definitions.back().second;
+        std::vector<std::int64_t>& repetitions = work.repetitions;
+        const std::string_view operation = operation_of(line);
+        work.statements += repetitions.back();
+        if (operation == ".macro" || operation == "$macro") {
+            definitions.emplace_back(first_word(line), LoopWork{});
+            continue;
+        }
+        if ((operation == ".endm" || operation == "$endm") && !definitions.empty()) {
+            macros.insert_or_assign(definitions.back().first, std::move(definitions.back().second));
+            definitions.pop_back();
+            continue;
+        }
+        if (const auto macro = macros.find(operation); macro != macros.end()) {
+            work.statements += repetitions.back() * macro->second.statements;
+            if (const std::int64_t open = macro->second.repetitions.back(); open > 1)
+                repetitions.push_back(repetitions.back() * open);
+        }
+        if (work.statements > most_statements || repetitions.back() > most_repetitions)
             return true;
         if (first_word(operand_of(".space", line).value_or("")).size() > most_space_digits)
             return true;
