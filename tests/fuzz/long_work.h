@@ -73,9 +73,13 @@ inline std::optional<std::int64_t> leading_constant(std::string_view text) {
     return number(text);
 }
 
+// A directive of the lowered source in either spelling: `.endm` or `$endm`.
+inline bool is_directive(std::string_view word, std::string_view name) {
+    return (word.starts_with('.') || word.starts_with('$')) && word.substr(1) == name;
+}
+
 inline bool surely_ends_loop(std::string_view line) {
-    const std::string_view word = first_word(line);
-    return (word == ".endloop" || word == "$endloop") && is_space(line.front());
+    return is_directive(first_word(line), "endloop") && is_space(line.front());
 }
 
 // The operation field: the second word of a line that begins with a label, else the first.
@@ -92,55 +96,80 @@ struct LoopWork {
     std::int64_t statements = 0;
 };
 
-inline bool has_huge_loop_or_space(std::string_view source) {
-    constexpr std::size_t most_space_digits = 5;
-    constexpr std::size_t most_loop_digits = 4;
-    constexpr std::int64_t default_repetitions = 1024;
-    constexpr std::int64_t most_repetitions = 4 * default_repetitions;
-    constexpr std::int64_t most_statements = 16 * most_repetitions; // carried out in a pass
-
-    // The assembler ends a line at LF, CR LF or CR, and drops every Ctrl-Z.
-    std::string lowered = to_lower(source);
-    std::erase(lowered, '\x1A');
-    LoopWork text;
-    std::vector<std::pair<std::string_view, LoopWork>> definitions; // being read, innermost last
-    std::map<std::string_view, LoopWork, std::less<>> macros;
-    for (const std::string_view line : split(lowered, "\r\n")) {
-        LoopWork& work = definitions.empty() ? text : definitions.back().second;
-        std::vector<std::int64_t>& repetitions = work.repetitions;
+// Reads lowered source line by line, with the macros defined so far.
+class LongWorkGuess {
+public:
+    // True once the source asks for too much.
+    bool asks_too_much(std::string_view line) {
+        LoopWork& work = definitions_.empty() ? text_ : definitions_.back().second;
         const std::string_view operation = operation_of(line);
-        work.statements += repetitions.back();
-        if (operation == ".macro" || operation == "$macro") {
-            definitions.emplace_back(first_word(line), LoopWork{});
-            continue;
-        }
-        if ((operation == ".endm" || operation == "$endm") && !definitions.empty()) {
-            macros.insert_or_assign(definitions.back().first, std::move(definitions.back().second));
-            definitions.pop_back();
-            continue;
-        }
-        if (const auto macro = macros.find(operation); macro != macros.end()) {
-            work.statements += repetitions.back() * macro->second.statements;
-            if (const std::int64_t open = macro->second.repetitions.back(); open > 1)
-                repetitions.push_back(repetitions.back() * open);
-        }
-        if (work.statements > most_statements || repetitions.back() > most_repetitions)
+        work.statements += work.repetitions.back();
+        if (reads_definition(line, operation))
+            return false;
+        add_call(work, operation);
+        if (work.statements > most_statements || work.repetitions.back() > most_repetitions)
             return true;
         if (first_word(operand_of(".space", line).value_or("")).size() > most_space_digits)
             return true;
+        return follows_loops(work, line);
+    }
+
+private:
+    static constexpr std::size_t most_space_digits = 5;
+    static constexpr std::size_t most_loop_digits = 4;
+    static constexpr std::int64_t default_repetitions = 1024;
+    static constexpr std::int64_t most_repetitions = 4 * default_repetitions;
+    static constexpr std::int64_t most_statements = 16 * most_repetitions; // carried out in a pass
+
+    // A definition's lines are counted for the macro, which is known from its .endm on.
+    bool reads_definition(std::string_view line, std::string_view operation) {
+        if (is_directive(operation, "macro")) {
+            definitions_.emplace_back(first_word(line), LoopWork{});
+            return true;
+        }
+        if (!is_directive(operation, "endm") || definitions_.empty())
+            return false;
+        macros_.insert_or_assign(definitions_.back().first, std::move(definitions_.back().second));
+        definitions_.pop_back();
+        return true;
+    }
+
+    void add_call(LoopWork& work, std::string_view operation) const {
+        const auto macro = macros_.find(operation);
+        if (macro == macros_.end())
+            return;
+        work.statements += work.repetitions.back() * macro->second.statements;
+        if (const std::int64_t open = macro->second.repetitions.back(); open > 1)
+            work.repetitions.push_back(work.repetitions.back() * open);
+    }
+
+    static bool follows_loops(LoopWork& work, std::string_view line) {
+        std::vector<std::int64_t>& repetitions = work.repetitions;
         if (const auto count = loop_count_of(line)) {
             const std::int64_t asked = count->empty()
                                            ? default_repetitions
                                            : leading_constant(*count).value_or(default_repetitions);
             repetitions.push_back(repetitions.back() * std::max<std::int64_t>(asked, 1));
-            if (first_word(*count).size() > most_loop_digits ||
-                repetitions.back() > most_repetitions)
-                return true;
-        } else if (surely_ends_loop(line) && repetitions.size() > 1) {
-            repetitions.pop_back();
+            return first_word(*count).size() > most_loop_digits ||
+                   repetitions.back() > most_repetitions;
         }
+        if (surely_ends_loop(line) && repetitions.size() > 1)
+            repetitions.pop_back();
+        return false;
     }
-    return false;
+
+    LoopWork text_;
+    std::vector<std::pair<std::string_view, LoopWork>> definitions_; // being read, innermost last
+    std::map<std::string_view, LoopWork, std::less<>> macros_;
+};
+
+inline bool has_huge_loop_or_space(std::string_view source) {
+    // The assembler ends a line at LF, CR LF or CR, and drops every Ctrl-Z.
+    std::string lowered = to_lower(source);
+    std::erase(lowered, '\x1A');
+    LongWorkGuess guess;
+    return std::ranges::any_of(split(lowered, "\r\n"),
+                               [&](std::string_view line) { return guess.asks_too_much(line); });
 }
 
 constexpr bool is_name_char(char c) {
