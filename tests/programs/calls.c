@@ -67,6 +67,20 @@ static double total(int scale, const char *kinds, ...)
     return sum * scale;
 }
 
+/* With register arguments the fourth and the sixth come in registers that a division routine
+   changes, so each is read before the first division. */
+static int fourth_divides(int a, int b, int c, int d)
+{
+    d += 32;
+    return b / d / 8;
+}
+
+static int sixth_divides(int a, int b, int c, int d, int e, int f)
+{
+    f -= 3;
+    return c / f / 3;
+}
+
 static int add(int a, int b) { return a + b; }
 static int subtract(int a, int b) { return a - b; }
 static int (*const operations[])(int, int) = {add, subtract, (int (*)(int, int))gcd};
@@ -121,6 +135,7 @@ int main(void)
     CHECK(digits(add(0, 1), 0, subtract(3, 1), three / 3, 0, three % 2, add(three, 0), 2) == 0x491E);
     CHECK(mixed(1, 0.5, &three, 0.25, pair, -1, 2) == 240 && old_style(1, 2.0, "\1\5") == 11);
     CHECK(total(2, "ifpi", 1, 2.5f, &three, -10) == -7 && total(1, "") == 0);
+    CHECK(fourth_divides(0, INT_MAX, 0, 8) == 6710886 && sixth_divides(0, 0, -1000000, 0, 0, 8) == -66666);
     CHECK(fold(add, numbers, 3) == 138 && fold(pick(1), numbers, 3) == 30 && pick(2)(84, 18) == 6);
     CHECK((*operations[i++])(5, 3) == 8 && (*operations[i++])(5, 3) == 2 && i == 2);
     CHECK(counter() == 10 && counter() == 11 && pick(0) == add && pick(0) != subtract);

@@ -1,5 +1,6 @@
 // Products, quotients, shifts and bitwise operations with a constant operand. Most rules hold for
 // `x op c` and `x op= c` alike. The count of a right shift is negative here.
+#include "codegen/regs/table.h"
 #include "codegen/simplify/rules.h"
 
 #include <bit>
@@ -158,6 +159,15 @@ std::optional<std::int32_t> merged_constant(const Site& site, std::int32_t first
     return product;
 }
 
+// Whether the tree names a register variable that lives in one of `registers`.
+bool names_variable_in(const Node* tree, RegisterSet registers) {
+    if (!tree)
+        return false;
+    if (is_register_variable(*tree))
+        return registers.has(tree->symbol->reg());
+    return names_variable_in(tree->left, registers) || names_variable_in(tree->right, registers);
+}
+
 // (x op c1) op c2 -> x op c;  (x op y) op c -> (x op c) op y
 Node* nested_constant(const Site& site) {
     if (!is_one_of(site.op, SLL, SRL, MULT, PMCONV, DIV) || site.right->op != ICON ||
@@ -176,6 +186,11 @@ Node* nested_constant(const Site& site) {
     }
     // x * c might not fit MPYI's operand where x * y does.
     if (site.op == MULT && site.multiplies_in_24_bits)
+        return nullptr;
+    // Moved out, y would be read after the routine for x / c has run. In (x / y) / c the
+    // optimizer may have left a variable of y in a register that the routine changes.
+    if (site.op == DIV && inner.left->op != ICON &&
+        names_variable_in(inner.right, regs::integer_division_changed))
         return nullptr;
     return site.become(site.op, site.make(site.op, x, site.right, type), inner.right);
 }
