@@ -7,7 +7,9 @@
 // `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
 // default, unless its text is long. A loop is also judged by the statements it carries out in all:
 // 3,000 rounds of a hundred lines that each print an error take seconds under the sanitizers. A
-// macro call counts for the statements of its body, and for the loops that the body leaves open.
+// macro call counts for the statements of its body, and for the loops that the body leaves open;
+// a body that calls itself counts for as deep as expansions nest, unless it has conditions that
+// may end the calls earlier.
 #pragma once
 
 #include "common/host/text.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace kavrin::fuzz {
 
@@ -94,6 +97,9 @@ inline std::string_view operation_of(std::string_view line) {
 struct LoopWork {
     std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
     std::int64_t statements = 0;
+    // Operations that named no macro yet when the body was read, and the rounds of each.
+    std::vector<std::pair<std::string_view, std::int64_t>> later_calls;
+    bool has_conditions = false; // which may end its calls of itself early
 };
 
 // Reads lowered source line by line, with the macros defined so far.
@@ -106,6 +112,7 @@ public:
         work.statements += work.repetitions.back();
         if (reads_definition(line, operation))
             return false;
+        work.has_conditions |= is_directive(operation, "if") || is_directive(operation, "mexit");
         add_call(work, operation);
         if (work.statements > most_statements || work.repetitions.back() > most_repetitions)
             return true;
@@ -120,6 +127,7 @@ private:
     static constexpr std::int64_t default_repetitions = 1024;
     static constexpr std::int64_t most_repetitions = 4 * default_repetitions;
     static constexpr std::int64_t most_statements = 16 * most_repetitions; // carried out in a pass
+    static constexpr int most_expansion_depth = 32;
 
     // A definition's lines are counted for the macro, which is known from its .endm on.
     bool reads_definition(std::string_view line, std::string_view operation) {
@@ -136,11 +144,46 @@ private:
 
     void add_call(LoopWork& work, std::string_view operation) const {
         const auto macro = macros_.find(operation);
-        if (macro == macros_.end())
+        if (macro == macros_.end()) {
+            if (!definitions_.empty())
+                work.later_calls.emplace_back(operation, work.repetitions.back());
             return;
-        work.statements += work.repetitions.back() * macro->second.statements;
+        }
+        work.statements += work.repetitions.back() * statements_of_call(macro->second);
         if (const std::int64_t open = macro->second.repetitions.back(); open > 1)
             work.repetitions.push_back(work.repetitions.back() * open);
+    }
+
+    // The statements that a call carries out, those of the calls it makes on the way included, as
+    // far as the guess needs to know. A macro that calls itself again, when nothing may stop it,
+    // runs its body at each level down to the deepest that expansions nest, where the assembler
+    // abandons them all.
+    std::int64_t statements_of_call(const LoopWork& body) const {
+        std::vector<const LoopWork*> chain{&body};
+        return statements_of_call(chain);
+    }
+
+    std::int64_t statements_of_call(std::vector<const LoopWork*>& chain) const {
+        const LoopWork& body = *chain.back();
+        std::int64_t statements = body.statements;
+        for (const auto& [operation, rounds] : body.later_calls) {
+            const auto macro = macros_.find(operation);
+            if (macro == macros_.end())
+                continue;
+            const LoopWork& callee = macro->second;
+            const auto depth = static_cast<std::int64_t>(chain.size());
+            if (std::ranges::find(chain, &callee) != chain.end()) {
+                const std::int64_t levels = body.has_conditions ? 1 : most_expansion_depth - depth;
+                statements += rounds * levels * callee.statements;
+            } else if (depth < most_expansion_depth) {
+                chain.push_back(&callee);
+                statements += rounds * statements_of_call(chain);
+                chain.pop_back();
+            }
+            if (statements > most_statements)
+                break;
+        }
+        return std::min(statements, most_statements + 1);
     }
 
     static bool follows_loops(LoopWork& work, std::string_view line) {
