@@ -94,6 +94,13 @@ static int regrouped_sums(int x, int n) /* 2^30 + 1, 2 */
     return 0;
 }
 
+/* x * -2 is the most negative integer, which is its own negation. */
+static int negated_quotient(int x, int m) /* 2^30, 2^30 - 1 */
+{
+    CHECK(x * -2 / -m == 2);
+    return 0;
+}
+
 static int quotients(unsigned top, int *p, int *q, struct triple *s, struct triple *t)
 {
     int lowest = INT_MIN;
@@ -200,6 +207,7 @@ int main(void)
     RUN(stepping_bit_fields(&f));
     RUN(offsets(INT_MAX, INT_MIN, ~0u));
     RUN(regrouped_sums(1073741825, 2));
+    RUN(negated_quotient(1073741824, 1073741823));
     RUN(quotients(~0u, numbers + 3, numbers, triples + 2, triples));
     RUN(indexing(numbers, triples, 1, 5));
     RUN(truth_values(2, 7, 9));

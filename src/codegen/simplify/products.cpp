@@ -195,13 +195,14 @@ Node* nested_constant(const Site& site) {
     return site.become(site.op, site.make(site.op, x, site.right, type), inner.right);
 }
 
-// -a * -b -> a * b;  -a / -b -> a / b, if those are true negations and not unsigned ones
+// -a * -b -> a * b;  -a / -b -> a / b for floating values. An integer quotient keeps its signs,
+// for the most negative integer is its own negation, and the optimizer may have made one from a
+// valid product: x * -2 -> -(x * 2).
 Node* cancel_signs(const Site& site) {
     if (!is_one_of(site.op, MULT, PMCONV, DIV) || site.left->op != UMINUS ||
         site.right->op != UMINUS)
         return nullptr;
-    if (site.op == DIV && (is_unsigned_operation(site.node) || site.left->own_type.is_unsigned() ||
-                           site.right->own_type.is_unsigned()))
+    if (site.op == DIV && !operation_type(site.node).is_floating())
         return nullptr;
     return site.become(site.op, site.unwrapped(site.left), site.unwrapped(site.right));
 }
