@@ -26,6 +26,7 @@ void run_pass2(Link& link, Loader& loader) {
     link.trace.print(1, "STARTING PASS 2 *****************\n");
     if (link.files.empty())
         link.report.fatal("no input files");
+    refuse_output_over_inputs(link);
 
     make_default_sections(link);
     if (link.settings.exhaustive_search)

@@ -18,10 +18,14 @@ std::optional<Source> Sources::read(const std::string& path) {
     return Source{known->first, known->second};
 }
 
-bool Sources::includes(const std::string& path) const {
-    return file_exists(path) &&
-           std::any_of(contents_.begin(), contents_.end(),
-                       [&](const auto& source) { return same_file(source.first, path); });
+std::optional<Source> Sources::find(const std::string& path) const {
+    if (!file_exists(path))
+        return std::nullopt;
+    const auto known = std::find_if(contents_.begin(), contents_.end(), [&](const auto& source) {
+        return same_file(source.first, path);
+    });
+    return known == contents_.end() ? std::nullopt
+                                    : std::optional(Source{known->first, known->second});
 }
 
 } // namespace kavrin::link

@@ -19,8 +19,10 @@ public:
     // Nothing when the file cannot be read.
     std::optional<Source> read(const std::string& path);
 
-    // Whether `path` leads to one of the files read, however it is spelt.
-    bool includes(const std::string& path) const;
+    // The file read that `path` leads to, however it is spelt.
+    std::optional<Source> find(const std::string& path) const;
+
+    bool includes(const std::string& path) const { return find(path).has_value(); }
 
     std::size_t total_bytes() const { return total_bytes_; }
 

@@ -5,6 +5,8 @@
 #include "link/output/symbol_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -192,7 +194,7 @@ void ExecutableWriter::write_file() {
         return replace_input_file();
     const auto file = OutputFile::create(name_);
     if (!file)
-        link_.report.fatal("can't create output file %s", name_);
+        link_.report.fatal("can't create output file %s: %s", name_, std::strerror(errno));
     write_image(*file);
     if (!file->commit())
         link_.report.fatal("I/O error on output file %s", name_);
@@ -254,6 +256,13 @@ void ExecutableWriter::write_fill(TextOutput& out, std::uint32_t value, std::uin
 }
 
 } // namespace
+
+void refuse_output_over_inputs(Link& link) {
+    const std::string& name = link.settings.output_file_name;
+    const std::optional<Source> input = link.sources.find(name);
+    if (input && !coff::has_magic(input->bytes))
+        link.report.fatal("can't create output file %s: it is an input of the link", name);
+}
 
 void write_output_file(Link& link) {
     const Settings& settings = link.settings;

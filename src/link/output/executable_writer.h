@@ -9,6 +9,10 @@
 
 namespace kavrin::link {
 
+// Before anything is written: the output may take the place of an object that the link has read,
+// never that of a command file or a library.
+void refuse_output_over_inputs(Link& link);
+
 void write_output_file(Link& link);
 
 } // namespace kavrin::link

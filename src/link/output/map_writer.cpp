@@ -4,6 +4,8 @@
 #include "common/host/path_names.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace kavrin::link {
@@ -189,15 +191,22 @@ void MapWriter::write_global_symbol_map() {
     out_.print("\n[%d symbols]\n", by_name.size());
 }
 
-// The map takes the place of no input, nor of the executable that is written after it.
+// Why the map may not be written under `name`, or nothing.
+std::optional<std::string> map_refusal(const Link& link, const std::string& name) {
+    if (link.sources.includes(name))
+        return "it is an input of the link";
+    if (same_entry(name, link.settings.output_file_name))
+        return "it is the output file";
+    return std::nullopt;
+}
+
+// A map that cannot be written costs the link nothing.
 void write_map_file(Link& link, const std::string& name) {
-    const bool is_taken =
-        link.sources.includes(name) || same_entry(name, link.settings.output_file_name);
-    const auto file = is_taken ? nullptr : OutputFile::create(name);
-    if (!file) {
-        link.report.warning("can't create map file %s", name);
-        return;
-    }
+    if (const std::optional<std::string> refusal = map_refusal(link, name))
+        return link.report.warning("can't create map file %s: %s", name, *refusal);
+    const auto file = OutputFile::create(name);
+    if (!file)
+        return link.report.warning("can't create map file %s: %s", name, std::strerror(errno));
     MapWriter(link, *file).write();
     if (!file->commit())
         link.report.fatal("I/O error on map file %s", name);
