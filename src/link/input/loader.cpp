@@ -15,6 +15,10 @@ constexpr std::size_t max_command_file_nesting = 15;
 // A file that begins with a byte outside ASCII is no command file.
 constexpr std::uint16_t non_ascii_bits = 0x8080;
 
+bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
 } // namespace
 
 std::string add_default_extension(std::string_view name) {
@@ -60,9 +64,14 @@ void Loader::handle_option(std::string_view option, OptionOperands& operands) {
     link::handle_option(link_, *this, option, operands);
 }
 
+// A file too short for a magic number is a command file when it is text: an empty one, or one
+// newline, holds no commands.
 void Loader::classify_input_file(Source source, Position named_at) {
-    if (source.bytes.size() < sizeof coff::KAVRINMAGIC)
-        link_.report.fatal("can't read file %s", source.name);
+    if (source.bytes.size() < sizeof coff::KAVRINMAGIC) {
+        if (!source.bytes.empty() && !is_ascii(source.bytes.front()))
+            link_.report.fatal("can't read file %s", source.name);
+        return run_command_file(source, named_at);
+    }
     const std::uint16_t magic = ByteReader(source.bytes).u16();
     link_.trace.print(2, "filespec: %s,   Magic = %x (%x)\n", source.name, magic,
                       reverse_bytes(magic));
