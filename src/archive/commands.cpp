@@ -14,6 +14,10 @@ namespace {
 // A larger archive could not be read again.
 constexpr std::size_t max_archive_size = std::numeric_limits<std::int32_t>::max();
 
+bool changes_archive(Command command) {
+    return command == Command::add || command == Command::replace || command == Command::remove;
+}
+
 // The members of the archive as it is on disk, without the symbol directory.
 class OldArchive {
 public:
@@ -70,6 +74,7 @@ private:
     std::optional<std::string> read_disk_file(const std::string& path);
     void add_disk_file(const std::string& path, std::string_view bytes);
     void extract_member(const archive::Member& member, const std::string& path);
+    void finish_archive();
     void write_archive();
 
     void announce(std::string_view action, std::string_view name);
@@ -100,14 +105,26 @@ bool Archiver::run() {
     }
     for (const std::string& name : files_.take_rest())
         report_not_found(name);
+    if (changes_archive(command))
+        finish_archive();
     return succeeded_;
+}
+
+// A command that could not do all it was asked leaves the archive as it was, or makes none.
+void Archiver::finish_archive() {
+    const std::string& name = request_.archive_name;
+    if (succeeded_)
+        write_archive();
+    else if (old_.exists())
+        print_error(console_, format("'%s' not changed\n", name));
+    else
+        print_error(console_, format("'%s' not created\n", name));
 }
 
 void Archiver::add() {
     while (const std::optional<archive::Member> member = old_.next_member())
         copy_member(*member);
     add_remaining_files();
-    write_archive();
 }
 
 void Archiver::replace() {
@@ -121,7 +138,6 @@ void Archiver::replace() {
         }
     }
     add_remaining_files();
-    write_archive();
 }
 
 void Archiver::remove() {
@@ -131,7 +147,6 @@ void Archiver::remove() {
         else
             copy_member(*member);
     }
-    write_archive();
 }
 
 // Reads no further than the last member asked for.
