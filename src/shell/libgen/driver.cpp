@@ -32,10 +32,16 @@ int run(Arguments arguments, Console& console) {
         return exit_failure;
     }
     set_shell_environment();
-    for (const Job& job : settings.jobs)
-        if (!build_library(job, settings, console))
+    // A library that is not built, or not built as asked, fails the run; but only a failure in its
+    // build stops it.
+    bool all_built = !settings.dropped_words;
+    for (const Job& job : settings.jobs) {
+        const Outcome outcome = build_library(job, settings, console);
+        if (outcome == Outcome::failed)
             return exit_failure;
-    return exit_success;
+        all_built &= outcome == Outcome::built;
+    }
+    return all_built ? exit_success : exit_failure;
 }
 
 } // namespace kavrin::shell::libgen

@@ -26,10 +26,10 @@ public:
           settings_(settings), console_(console), runner_(console, settings.echo_level) {}
 
     // Throws Failure while nothing has been extracted yet.
-    bool run() {
+    Outcome run() {
         const std::string bytes = read_archive();
         if (library_is_in_the_way())
-            return true;
+            return Outcome::refused;
         if (!settings_.quiet_build)
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
         const std::vector<SourceMember> members = read_member_table(bytes, archive_);
@@ -39,7 +39,7 @@ public:
 
         const bool built = try_to_build(members);
         library_cleanup(built);
-        return built;
+        return built ? Outcome::built : Outcome::failed;
     }
 
 private:
@@ -192,12 +192,12 @@ private:
 
 } // namespace
 
-bool build_library(const Job& job, const Settings& settings, Console& console) {
+Outcome build_library(const Job& job, const Settings& settings, Console& console) {
     try {
         return LibraryBuilder(job, settings, console).run();
     } catch (const Failure& failure) {
         report(console, failure);
-        return false;
+        return Outcome::failed;
     }
 }
 

@@ -6,8 +6,12 @@
 
 namespace kavrin::shell::libgen {
 
-// False after a failure, which has been reported and cleaned up after. A library that is there
-// already is left alone, and is no failure.
-bool build_library(const Job& job, const Settings& settings, Console& console);
+enum class Outcome {
+    built,
+    refused, // the library is there already, and was left alone; the next archive may be built
+    failed,  // reported, and cleaned up after
+};
+
+Outcome build_library(const Job& job, const Settings& settings, Console& console);
 
 } // namespace kavrin::shell::libgen

@@ -34,7 +34,7 @@ public:
             if (word.starts_with('-'))
                 parse_option_word(word);
             else if (settings_.jobs.size() == max_archives)
-                console_.print(">> too many filenames, %s ignored\n", word);
+                drop_archive(word);
             else
                 settings_.jobs.push_back({word});
         }
@@ -48,11 +48,18 @@ private:
         return word;
     }
 
+    void drop_archive(std::string_view name) {
+        console_.print(">> too many filenames, %s ignored\n", name);
+        settings_.dropped_words = true;
+    }
+
     void hand_on(std::string_view option) {
-        if (settings_.pass_argv.size() == max_compiler_options)
+        if (settings_.pass_argv.size() == max_compiler_options) {
             console_.print(">> Too many options, %s ignored\n", option);
-        else
+            settings_.dropped_words = true;
+        } else {
             settings_.pass_argv.emplace_back(option);
+        }
     }
 
     void parse_option_word(std::string_view word) {

@@ -22,6 +22,7 @@ struct Settings {
     bool skip_overwrite_check = false;
     int echo_level = 0;
     std::vector<Job> jobs;
+    bool dropped_words = false; // archives or compiler options past their limits
     std::vector<std::string> pass_argv{"-q"};
 };
 
