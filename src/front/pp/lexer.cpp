@@ -8,18 +8,12 @@
 namespace kavrin::front {
 namespace {
 
-constexpr char control_z = 0x1A;
-
 constexpr bool is_quote(char c) {
     return c == '"' || c == '\'';
 }
 
 constexpr bool is_graphic(char c) {
     return c > ' ' && c <= '~';
-}
-
-constexpr bool ends_line_early(char c) {
-    return c == '\0' || c == control_z;
 }
 
 } // namespace
@@ -53,7 +47,8 @@ void Lexer::skip_rest() {
     }
 }
 
-// The NUL behind a std::string ends every token, and nothing looks beyond it.
+// The NUL behind a std::string ends every token, and nothing looks beyond it. A NUL within the
+// line is only an illegal character, which no token holds outside quotes.
 char Lexer::peek(std::size_t ahead) const {
     return text_[state.position + ahead];
 }
@@ -77,8 +72,6 @@ void Lexer::skip_space() {
             fold_comment();
         else if (is_graphic(c))
             return;
-        else if (ends_line_early(c))
-            text_.replace(state.position, text_.npos, "\n");
         else if (is_reporting())
             context_.diagnostics.report(msg::illegal_character, static_cast<unsigned char>(c));
     }
@@ -134,7 +127,7 @@ void Lexer::scan_number(Token& token) {
 }
 
 void Lexer::scan_quoted(Token& token) {
-    const auto at_line_end = [&] { return peek() == '\n' || ends_line_early(peek()); };
+    const auto at_line_end = [&] { return state.position == text_.size() || peek() == '\n'; };
     const bool is_wide = take('L');
     const char quote = text_[state.position++];
     while (peek() != quote && !at_line_end())
