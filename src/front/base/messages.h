@@ -210,5 +210,8 @@ constexpr Message<> duplicate_default{142, F, "multiple defaults in switch"};
 // Constants that the target's floating format cannot hold.
 constexpr Message<> floating_constant_overflow{143, W, "overflow in floating point constant"};
 
+// A quotient that has no value, which is left for the program to meet at run time.
+constexpr Message<> division_by_zero{144, W, "division by zero"};
+
 } // namespace msg
 } // namespace kavrin::front

@@ -150,6 +150,7 @@ Node* Expressions::build_assignment(Op op, Node* left, Node* right) {
         diagnostics.report(msg::assignment_to_const);
     if (op != Op::ASG) {
         checks_.check_binary_operands(node);
+        folder_.divides_by_zero(node);
         return node;
     }
     node->right = checks_.convert_as_by_assignment(right, type, [&](bool are_pointers) {

@@ -38,7 +38,7 @@ std::optional<Number> apply_common(Op op, Number a, Number b) {
     case UMINUS: return -a;
     case PLUS: return a + b;
     case MINUS: return a - b;
-    case DIV: return b == 0 ? 0 : a / b;
+    case DIV: return a / b;
     case COMMAOP: return b;
     case EXCLAIM: return a == 0;
     case ANDAND: return a != 0 && b != 0;
@@ -65,7 +65,7 @@ std::optional<std::int64_t> apply_integer(Op op, const Node& left, const Node& r
     switch (op) {
     case NOTB: return ~a;
     case MULT: return target::multiply(left.value, right.value);
-    case MOD: return b == 0 ? 0 : a % b;
+    case MOD: return a % b;
     case ANDB: return a & b;
     case ORB: return a | b;
     case XORB: return a ^ b;
@@ -98,7 +98,21 @@ std::int32_t convert_constant(std::int32_t value, const Type& type) {
     return target::sign_extend(value, width);
 }
 
+bool Folder::divides_by_zero(const Node* node) {
+    const Op op = node->op;
+    if (op != DIV && op != MOD && op != DIVASG && op != MODASG)
+        return false;
+    const Node* divisor = node->right;
+    const bool is_zero = (divisor->op == ICON && divisor->value == 0) ||
+                         (divisor->op == FCON && read_floating(divisor) == 0.0);
+    if (is_zero)
+        diagnostics_.report(msg::division_by_zero);
+    return is_zero;
+}
+
 Node* Folder::fold_expression(Node* node) {
+    if (divides_by_zero(node))
+        return node;
     const Node* left = node->left;
     const Node* right = node->right ? node->right : left;
     if (left->op != ICON && left->op != FCON)

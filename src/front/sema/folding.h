@@ -2,7 +2,8 @@
 // constant is a text, which is read as a double and printed back with 15 digits. Every floating
 // constant is one that the target's format holds, as the assembler will read it: below its range
 // a constant is 0.0, and above it the largest value of its sign, with a warning, as the processor's
-// own arithmetic saturates.
+// own arithmetic saturates. A division by zero has no value: it is warned of and left for the
+// program to meet at run time.
 #pragma once
 
 #include "front/model/node.h"
@@ -18,6 +19,9 @@ public:
 
     // The constant that `node` comes to, the operand that it selects, or else `node`.
     Node* fold_expression(Node* node);
+
+    // Whether `node` divides by a constant zero, which it warns of.
+    bool divides_by_zero(const Node* node);
 
     // Brings the text of an FCON into the target's range.
     void fit_floating_constant(Node* node);
