@@ -99,8 +99,10 @@ Value apply_operator(Context& ctx, Op op, TypeWord type, OperandValues operands,
                      const Request& request) {
     auto& [left, right] = operands;
     // The difference of two addresses, say, turns out to be constant only now.
-    if (left->is_icon() && right->is_icon())
-        return constant(*integer_result(op, left->offset, right->offset, type.is_unsigned()));
+    if (left->is_icon() && right->is_icon()) {
+        if (const auto value = integer_result(op, left->offset, right->offset, type.is_unsigned()))
+            return constant(*value);
+    }
     if (is_one_of(op, Op::PLUS, Op::MINUS) && !type.is_floating())
         return gen_plus_minus(ctx, op, std::move(left), std::move(right), request);
     if (op == Op::MULT && left->is_constant())

@@ -125,6 +125,8 @@ std::optional<Value> mult_div_by_constant(Context& ctx, Op op, TypeWord type, Va
     if (op == Op::MOD)
         return remainder_by_constant(ctx, type, left, right.offset, request);
     const double value = right.is_icon() ? right.offset : right.real;
+    if (value == 0 && op == Op::DIV)
+        return std::nullopt; // for the division routine to meet at run time
     if (value == 0) {
         discard_value(ctx, std::move(left));
         return Value(right);

@@ -93,12 +93,12 @@ Node* address_product(const Site& site) {
     return site.become(PMCONV, scaling(site.left), scaling(site.right));
 }
 
-// x * 0, x / 0 -> 0;  x * 1, x / 1 -> x;  x * -1, x / -1 -> -x
+// x * 0 -> 0;  x * 1, x / 1 -> x;  x * -1, x / -1 -> -x. A division by zero is left to run time.
 Node* trivial_factor(const Site& site) {
     const Op plain = plain_operator(site.op);
     if (!is_one_of(plain, MULT, PMCONV, DIV) || must_update(site))
         return nullptr;
-    if (is_constant(*site.right, 0))
+    if (is_constant(*site.right, 0) && plain != DIV)
         return become_constant(site, site.zero(site.node.ty));
     if (is_constant(*site.right, 1))
         return site.become(site.left);

@@ -7,9 +7,10 @@ namespace {
 
 using enum Op;
 
-std::int32_t divided(Op op, std::int32_t a, std::int32_t b, bool is_unsigned) {
+// A quotient by zero has no value here: the division routine meets it at run time.
+std::optional<std::int32_t> divided(Op op, std::int32_t a, std::int32_t b, bool is_unsigned) {
     if (b == 0)
-        return 0;
+        return std::nullopt;
     if (!is_unsigned)
         return op == DIV ? target::divide(a, b) : target::remainder(a, b);
     const auto dividend = static_cast<std::uint32_t>(a);
