@@ -1,5 +1,6 @@
 #include "shell/cc/driver.h"
 
+#include "shell/cc/input_guard.h"
 #include "shell/cc/options.h"
 #include "shell/cc/pass_sequence.h"
 #include "shell/cc/usage.h"
@@ -28,6 +29,8 @@ int run(Arguments arguments, Console& console) {
         console.write(">> no source files\n");
         return exit_success;
     }
+    if (writes_over_an_input(settings, console))
+        return exit_failure;
     try {
         ProgramRunner runner(console, settings.echo_level);
         return build(settings, runner, console) ? exit_success : exit_failure;

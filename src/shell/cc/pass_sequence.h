@@ -1,9 +1,9 @@
-// The roads from a source file to its object, and from the objects to an executable. Outputs are
-// named after a file's base name alone, so they never land in the source's own directory. A road
-// ends at the first pass that fails, and leaves that pass's input for the user to look at.
+// The roads from a source file to its object, and from the objects to an executable. A road ends
+// at the first pass that fails, and leaves that pass's input for the user to look at.
 #pragma once
 
 #include "common/host/program_runner.h"
+#include "shell/cc/file_names.h"
 #include "shell/cc/settings.h"
 
 namespace kavrin::shell::cc {
@@ -15,18 +15,15 @@ public:
 
     // Each tells whether it succeeded, and throws CannotStart.
     bool compile_c_file(const std::string& source);
-    bool assemble_file(std::string source);
+    bool assemble_file(const std::string& source);
     bool link_files();
 
 private:
     bool run(Pass pass, const Words& operands);
     void announce(char open, const std::string& file, char close);
-    std::string optimized(const std::string& intermediate, const std::string& base);
-    bool interlist(std::string& assembly, const std::string& base);
-    bool preprocess_assembly(const std::string& source, const std::string& preprocessed);
-    std::string temporary(const std::string& base, std::string_view extension) const;
-    std::string object(const std::string& base) const;
-    std::string name_for_linker(const InputFile& file) const;
+    std::string optimized(const CFileNames& names);
+    bool interlist(const CFileNames& names);
+    bool preprocess_assembly(const AssemblyFileNames& names);
 
     const Settings& settings_;
     Console& console_;

@@ -1,0 +1,43 @@
+// The name of every file that the road of one source file reads and makes. The passes are handed
+// these names, and before any pass runs the shell holds them against its inputs, so the two can
+// never disagree. Everything is named after the source's base name alone, so that outputs never
+// land in the source's own directory: src/x.c gives x.if and x.asm in the temporary directory and
+// x.obj in the object directory.
+#pragma once
+
+#include "shell/cc/settings.h"
+
+#include <string>
+
+namespace kavrin::shell::cc {
+
+struct CFileNames {
+    std::string source; // as handed to kvfront, which may add ".c"
+    std::string intermediate;
+    std::string optimized;
+    std::string work_file; // kvgen's, then kvmac's macro file
+    std::string generated; // kvgen's output: the assembly file, or kvmerge's input
+    std::string merged;    // kvmerge's output, which becomes the assembly file
+    std::string assembly;  // what kvmac assembles
+    std::string object;
+};
+
+CFileNames c_file_names(const Settings& settings, const std::string& source);
+
+struct AssemblyFileNames {
+    std::string source;       // as handed to kvmac or, to be preprocessed, to kvfront
+    std::string preprocessed; // with -ap
+    std::string object;
+};
+
+AssemblyFileNames assembly_file_names(const Settings& settings, const std::string& source);
+
+// How the linker is handed a file of the list: as its object, in the object directory. The
+// directory of an object named on the command line is not used.
+std::string name_for_linker(const Settings& settings, const InputFile& file);
+
+// kvmac writes a listing beside what it assembles, when it is asked for one.
+bool lists_assembly(const Settings& settings);
+std::string listing_name(const std::string& assembly);
+
+} // namespace kavrin::shell::cc
