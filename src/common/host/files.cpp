@@ -1,11 +1,14 @@
 #include "common/host/files.h"
 
+#include "common/host/interrupts.h"
 #include "common/host/path_names.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -37,15 +40,79 @@ std::optional<struct stat> regular_file_status(const std::string& path) {
     return status;
 }
 
-// Creates a file that no other run uses, in the directory of `path`, and sets `name` to it.
-int create_temporary_beside(const std::string& path, std::string& name) {
+// As many links in a row as the host follows when it opens a file.
+constexpr int max_links_followed = 40;
+
+// Keeps `errno` as a failure left it, across the clean-up after it.
+class ErrorKept {
+public:
+    ErrorKept() : number_(errno) {}
+    ErrorKept(const ErrorKept&) = delete;
+    ErrorKept& operator=(const ErrorKept&) = delete;
+    ~ErrorKept() { errno = number_; }
+
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+std::optional<std::string> read_link(const std::string& path) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(path.c_str(), text.data(), text.size());
+    if (size < 0)
+        return std::nullopt;
+    if (static_cast<std::size_t>(size) == text.size()) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    text.resize(size);
+    return text;
+}
+
+// Creates a file beside `path` that no other run uses. It is marked before it exists, so that no
+// kill can come between.
+int create_temporary_beside(const std::string& path, std::optional<RemovedIfKilled>& marked) {
     for (int attempt = 0;; ++attempt) {
-        name = format("%s.kv%d-%d.tmp", split_path(path).directory, ::getpid(), attempt);
+        marked.emplace(format("%s.kv%d-%d.tmp", split_path(path).directory, ::getpid(), attempt));
         const int descriptor =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
-        if (descriptor >= 0 || errno != EEXIST)
+            ::open(marked->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
+        if (descriptor >= 0)
+            return descriptor;
+        const ErrorKept error;
+        marked.reset();
+        if (error.number() != EEXIST)
             return descriptor;
     }
+}
+
+// Where the bytes of an output go.
+struct Destination {
+    std::string target; // the regular file at the end of the links, which need not exist yet
+    bool is_direct;     // a device or a pipe, or a name that only the host can follow
+};
+
+// Nothing, with `errno` set, for a directory or a name that leads nowhere.
+std::optional<Destination> destination_of(const std::string& path) {
+    struct stat status {};
+    const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT)
+        return std::nullopt;
+    if (exists && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    if (exists && !S_ISREG(status.st_mode))
+        return Destination{path, true};
+    const std::optional<std::string> target = output_target(path);
+    if (!target)
+        return std::nullopt;
+    // A link of the host's own, as /dev/stdout, may name no file that a rename could reach.
+    struct stat found {};
+    if (exists && (::stat(target->c_str(), &found) != 0 || found.st_dev != status.st_dev ||
+                   found.st_ino != status.st_ino))
+        return Destination{path, true};
+    return Destination{*target, false};
 }
 
 } // namespace
@@ -80,10 +147,16 @@ bool file_exists(const std::string& path) {
 }
 
 bool can_write(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0)
-        return !S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK) == 0;
-    return !path.empty() && ::access((split_path(path).directory + ".").c_str(), W_OK) == 0;
+    const std::optional<Destination> destination = destination_of(path);
+    if (!destination || destination->target.empty())
+        return false;
+    if (destination->is_direct)
+        return ::access(path.c_str(), W_OK) == 0;
+    const std::string& target = destination->target;
+    if (file_exists(target) && ::access(target.c_str(), W_OK) != 0)
+        return false;
+    // The temporary that replaces a regular file is made in its directory.
+    return ::access((split_path(target).directory + ".").c_str(), W_OK) == 0;
 }
 
 std::int64_t modification_time(const std::string& path) {
@@ -101,7 +174,9 @@ bool same_file(const std::string& a, const std::string& b) {
     return first && first == identity_of(b);
 }
 
-bool same_entry(const std::string& a, const std::string& b) {
+bool same_entry(const std::string& first, const std::string& second) {
+    const std::string a = output_target(first).value_or(first);
+    const std::string b = output_target(second).value_or(second);
     const auto directory_of = [](const std::string& path) {
         struct stat status {};
         const bool found = ::stat((split_path(path).directory + ".").c_str(), &status) == 0;
@@ -118,6 +193,39 @@ bool remove_file(const std::string& path) {
     return regular_file_status(path) && ::unlink(path.c_str()) == 0;
 }
 
+std::string host_reason(int error_number) {
+    return std::error_code(error_number, std::generic_category()).message();
+}
+
+std::optional<std::string> output_target(const std::string& path) {
+    std::string name = path;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0)
+            return errno == ENOENT ? std::optional(name) : std::nullopt;
+        if (!S_ISLNK(status.st_mode))
+            return name;
+        if (links == max_links_followed) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        const std::optional<std::string> text = read_link(name);
+        if (!text)
+            return std::nullopt;
+        name = text->starts_with('/') ? *text : split_path(name).directory + *text;
+    }
+}
+
+bool move_file(const std::string& from, const std::string& to) {
+    const std::optional<Destination> destination = destination_of(to);
+    if (!destination)
+        return false;
+    if (!destination->is_direct)
+        return std::rename(from.c_str(), destination->target.c_str()) == 0;
+    const std::optional<std::string> bytes = read_file(from);
+    return bytes && write_file(to, *bytes) && remove_file(from);
+}
+
 bool write_file(const std::string& path, std::string_view bytes) {
     const auto file = OutputFile::create(path);
     if (!file)
@@ -127,59 +235,158 @@ bool write_file(const std::string& path, std::string_view bytes) {
 }
 
 ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
-    std::string temporary;
-    Descriptor file(create_temporary_beside(path, temporary));
-    if (file.get() < 0)
+    const auto file = OutputFile::open(path, true);
+    if (!file)
         return ReplaceResult::cannot_create;
-    if (const auto old = regular_file_status(path))
-        ::fchmod(file.get(), old->st_mode & permission_bits);
-
-    const bool written = write_all(file.get(), bytes) && file.close();
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    file->write(bytes);
+    if (file->commit())
         return ReplaceResult::done;
-    remove_file(temporary);
-    return written ? ReplaceResult::cannot_rename : ReplaceResult::cannot_write;
+    return file->renaming_failed_ ? ReplaceResult::cannot_rename : ReplaceResult::cannot_write;
 }
 
 bool write_all(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count > 0)
+        if (count > 0) {
             bytes.remove_prefix(count);
-        else if (count == 0 || errno != EINTR)
+        } else if (count == 0) {
+            errno = EIO;
             return false;
+        } else if (errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }
 
+// Where a regular file is written: its temporary, and the empty file that holds a new file's name.
+struct OutputFile::Place {
+    std::string target;
+    std::optional<RemovedIfKilled> temporary;
+    std::optional<RemovedIfKilled> placeholder;
+    std::optional<FileIdentity> placeholder_identity;
+
+    // False, with `errno` set, when the file may not be written.
+    bool claim(bool may_replace_read_only) {
+        struct stat status {};
+        if (::stat(target.c_str(), &status) == 0) {
+            if (!may_replace_read_only && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS))
+                return false;
+            descriptor = create_temporary_beside(target, temporary);
+            if (descriptor < 0)
+                return false;
+            // The owner stays, where the host lets it, and the permissions always do.
+            (void)::fchown(descriptor, status.st_uid, status.st_gid);
+            (void)::fchmod(descriptor, status.st_mode & permission_bits);
+            return true;
+        }
+        if (errno != ENOENT)
+            return false;
+        placeholder.emplace(target);
+        const int holder =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
+        if (holder < 0) {
+            const ErrorKept error;
+            placeholder.reset();
+            return false;
+        }
+        struct stat made {};
+        ::fstat(holder, &made);
+        ::close(holder);
+        placeholder_identity = FileIdentity{made.st_dev, made.st_ino};
+        descriptor = create_temporary_beside(target, temporary);
+        if (descriptor >= 0)
+            return true;
+        const ErrorKept error;
+        remove_placeholder();
+        return false;
+    }
+
+    // Leaves the earlier file as it was, or none.
+    void discard() {
+        if (temporary)
+            ::unlink(temporary->path().c_str());
+        temporary.reset();
+        remove_placeholder();
+    }
+
+    void remove_placeholder() {
+        // Another output of this run may have been renamed over it.
+        if (placeholder && identity_of(target) == placeholder_identity)
+            ::unlink(target.c_str());
+        placeholder.reset();
+    }
+
+    int descriptor = -1; // of the temporary
+};
+
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode);
-    return std::unique_ptr<OutputFile>(descriptor < 0 ? nullptr : new OutputFile(path, descriptor));
+    return open(path, false);
 }
 
-OutputFile::OutputFile(std::string path, int descriptor)
-    : path_(std::move(path)), descriptor_(descriptor) {}
+std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, bool may_replace_read_only) {
+    const std::optional<Destination> destination = destination_of(path);
+    if (!destination)
+        return nullptr;
+    if (destination->is_direct) {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return nullptr;
+        return std::unique_ptr<OutputFile>(new OutputFile(path, nullptr, descriptor));
+    }
+
+    auto place = std::make_unique<Place>();
+    place->target = destination->target;
+    // Another run may make the file between the look and the claim; then it is an existing one.
+    constexpr int claims = 3;
+    for (int claim = 1; !place->claim(may_replace_read_only); ++claim)
+        if (errno != EEXIST || claim == claims)
+            return nullptr;
+    const int descriptor = place->descriptor;
+    return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(place), descriptor));
+}
+
+OutputFile::OutputFile(std::string path, std::unique_ptr<Place> place, int descriptor)
+    : path_(std::move(path)), place_(std::move(place)), descriptor_(descriptor) {}
 
 OutputFile::~OutputFile() {
-    if (descriptor_ >= 0) {
+    if (descriptor_ >= 0)
         ::close(descriptor_);
-        remove_file(path_);
-    }
+    if (place_)
+        place_->discard();
 }
 
 bool OutputFile::commit() {
     if (descriptor_ < 0)
-        return !failed_;
+        return !failed();
     flush();
-    failed_ |= ::close(std::exchange(descriptor_, -1)) != 0;
-    if (failed_)
-        remove_file(path_);
-    return !failed_;
+    if (::close(std::exchange(descriptor_, -1)) != 0)
+        fail(errno);
+    if (!place_)
+        return !failed();
+    if (!failed() && std::rename(place_->temporary->path().c_str(), place_->target.c_str()) != 0) {
+        fail(errno);
+        renaming_failed_ = true;
+    }
+    if (failed()) {
+        place_->discard();
+    } else {
+        // Whole and in place: a kill from now on leaves it.
+        place_->temporary.reset();
+        place_->placeholder.reset();
+    }
+    place_.reset();
+    return !failed();
 }
 
 void OutputFile::drain(std::string_view bytes) {
-    failed_ = failed_ || !write_all(descriptor_, bytes);
+    if (!failed() && !write_all(descriptor_, bytes))
+        fail(errno);
+}
+
+void OutputFile::fail(int error_number) {
+    if (!failed())
+        error_ = error_number != 0 ? error_number : EIO;
 }
 
 } // namespace kavrin

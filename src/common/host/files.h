@@ -44,39 +44,69 @@ bool same_entry(const std::string& a, const std::string& b);
 // Removes a regular file, and nothing else: an output may be /dev/null.
 bool remove_file(const std::string& path);
 
+// The host's words for an error number, as strerror gives them: "No space left on device".
+std::string host_reason(int error_number);
+
+// The file that an output named `path` lands in: the end of the chain of symbolic links that
+// starts at `path`, which need not exist yet. Nothing when the chain does not end, or leads
+// through a directory that cannot be read.
+std::optional<std::string> output_target(const std::string& path);
+
+// Gives a file another name, in place of the file that `to` leads to. Into a device or a pipe it
+// is copied, and then removed.
+bool move_file(const std::string& from, const std::string& to);
+
 // Writes a whole file, or leaves none.
 [[nodiscard]] bool write_file(const std::string& path, std::string_view bytes);
 
-// Writes a temporary beside `path` and renames it, so that on failure the old file is still there.
-// An existing file keeps its permissions.
+// Writes `bytes` as an OutputFile does, but also over a file that may not be written, as long as
+// its directory may: only the directory's permissions decide who may replace a file.
 enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
 [[nodiscard]] ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
 bool write_all(int descriptor, std::string_view bytes);
 
-// A file being written. It stays only if `commit` succeeds: a failed write, or an exception that
-// unwinds past it, removes it.
+// A file being written, so that nobody ever sees part of it: the bytes go to a temporary beside
+// the file that the name leads to (through symbolic links), and `commit` renames the temporary
+// into place once it is complete and closed. A failed write, a failed commit, a kill or an
+// exception that unwinds past it leaves the earlier file as it was, and no temporary. A new file
+// has its name from the start, empty, so that no other output takes it meanwhile; an existing one
+// keeps its permissions. A device or a pipe (/dev/null, /dev/full) is written directly, and never
+// renamed over nor removed.
 class OutputFile final : public TextOutput {
 public:
-    // Null when the file cannot be created.
+    // Null when the file cannot be created, and `errno` tells why. A file that may not be written
+    // is refused, as is a directory.
     static std::unique_ptr<OutputFile> create(const std::string& path);
     ~OutputFile() override;
 
+    // The name as the program was given it.
     const std::string& path() const { return path_; }
 
     // Whether a write has failed so far. Later writes are dropped.
-    bool failed() const { return failed_; }
+    bool failed() const { return error_ != 0; }
 
-    // Closes the file; false, and the file is gone, when anything was not written.
+    // The host's reason for a failed write or commit; empty while nothing has failed.
+    std::string reason() const { return failed() ? host_reason(error_) : std::string(); }
+
+    // Puts the file in place; false, and the earlier file is still there, when anything was not
+    // written.
     [[nodiscard]] bool commit();
 
 private:
-    OutputFile(std::string path, int descriptor);
+    friend ReplaceResult replace_file(const std::string& path, std::string_view bytes);
+
+    struct Place;
+    static std::unique_ptr<OutputFile> open(const std::string& path, bool may_replace_read_only);
+    OutputFile(std::string path, std::unique_ptr<Place> place, int descriptor);
     void drain(std::string_view bytes) override;
+    void fail(int error_number);
 
     std::string path_;
-    int descriptor_; // negative once closed
-    bool failed_ = false;
+    std::unique_ptr<Place> place_; // null for a device
+    int descriptor_;               // negative once closed
+    int error_ = 0;
+    bool renaming_failed_ = false;
 };
 
 // An output held in memory and written whole by `commit`, so that a program may learn what it

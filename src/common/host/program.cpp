@@ -1,6 +1,7 @@
 #include "common/host/program.h"
 
 #include "common/host/heap.h"
+#include "common/host/interrupts.h"
 #include "common/host/text.h"
 
 #include <array>
@@ -22,10 +23,13 @@ struct Call {
     Console& console;
     int status = exit_failure;
     std::exception_ptr exception;
+    const sigset_t* signal_mask = nullptr; // the thread's, when it is not the caller's
 };
 
 void* make_call(void* erased) {
     Call& call = *static_cast<Call*>(erased);
+    if (call.signal_mask)
+        ::pthread_sigmask(SIG_SETMASK, call.signal_mask, nullptr);
     try {
         call.status = call.program(call.arguments, call.console);
     } catch (...) {
@@ -34,7 +38,10 @@ void* make_call(void* erased) {
     return nullptr;
 }
 
+// Interrupts go to the thread that works, so that nothing goes on while their handler cleans up.
 bool call_on_thread(Call& call, std::size_t stack_size) {
+    const InterruptsHeld waiting;
+    call.signal_mask = &waiting.previous();
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stack_size);
@@ -43,6 +50,7 @@ bool call_on_thread(Call& call, std::size_t stack_size) {
     pthread_attr_destroy(&attributes);
     if (started)
         pthread_join(thread, nullptr);
+    call.signal_mask = nullptr;
     return started;
 }
 
@@ -59,6 +67,7 @@ bool begins_with_quiet_option(Arguments arguments) {
 int run_main(int argc, char** argv, Program program) {
     // Past the file size limit a write then fails like any other, and the program cleans up.
     std::signal(SIGXFSZ, SIG_IGN);
+    catch_interrupts();
     const HeapPadding padding = tune_heap();
 
     std::vector<std::string> arguments(argv, argv + argc);

@@ -1,9 +1,10 @@
 #include "common/host/program_runner.h"
 
 #include "common/host/files.h"
+#include "common/host/interrupts.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,29 @@ void report_start_failure(Console& console, const std::string& name, int error) 
     }
 }
 
-bool ends_well(pid_t child) {
+// Starts the program, and marks it for the interrupts of this one before any can come.
+int spawn(pid_t& child, const char* name, char* const* argv,
+          std::optional<InterruptsReachChild>& passed_on) {
+    const InterruptsHeld held;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &held.previous());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int error = ::posix_spawnp(&child, name, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error == 0)
+        passed_on.emplace(child);
+    return error;
+}
+
+// The child is reaped only once it is unmarked: until then its number is not free for another
+// process, which a kill meant for it could reach.
+bool ends_well(pid_t child, std::optional<InterruptsReachChild>& passed_on) {
+    siginfo_t ended{};
+    while (::waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0)
+        if (errno != EINTR)
+            return false;
+    passed_on.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
@@ -50,12 +73,12 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    if (const int error =
-            ::posix_spawnp(&child, name.c_str(), nullptr, nullptr, argv.data(), environ)) {
+    std::optional<InterruptsReachChild> passed_on;
+    if (const int error = spawn(child, name.c_str(), argv.data(), passed_on)) {
         report_start_failure(console_, name, error);
         throw CannotStart();
     }
-    return ends_well(child);
+    return ends_well(child, passed_on);
 }
 
 void ProgramRunner::delete_file(const std::string& name) {
@@ -68,7 +91,7 @@ void ProgramRunner::delete_file(const std::string& name) {
 bool ProgramRunner::rename_file(const std::string& from, const std::string& to) {
     if (shows())
         console_.print("rename %s %s\n", from, to);
-    if (!acts() || std::rename(from.c_str(), to.c_str()) == 0)
+    if (!acts() || move_file(from, to))
         return true;
     console_.print(">> cannot rename %s to %s\n", from, to);
     return false;

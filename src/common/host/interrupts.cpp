@@ -1,0 +1,138 @@
+#include "common/host/interrupts.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kavrin {
+namespace {
+
+constexpr std::array interrupt_signals = {SIGINT, SIGTERM, SIGHUP};
+
+// The names that a kill removes, in slots that are taken and freed without a lock, so that the
+// handler may read them at any moment: a name is marked before its file is made, and unmarked
+// after the file is gone or renamed. Slots come in blocks that are never freed, only reused.
+struct Block {
+    static constexpr std::size_t size = 64;
+    std::array<std::atomic<const char*>, size> names{};
+    std::atomic<Block*> next = nullptr;
+};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+// What the handler acts on: the names to remove, and the child to pass the signal on to.
+struct Marks {
+    Block first_block;
+    std::atomic<pid_t> running_child = 0;
+};
+
+// A signal handler has no arguments to be handed its state in, so this is the program's one global.
+// It is changed only by atomic operations, which the handler may see at any point between them.
+Marks marks; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+std::atomic<const char*>* take_slot(const char* name) {
+    for (Block* block = &marks.first_block;;) {
+        for (std::atomic<const char*>& slot : block->names) {
+            const char* expected = nullptr;
+            if (slot.compare_exchange_strong(expected, name))
+                return &slot;
+        }
+        Block* next = block->next.load();
+        if (!next) {
+            auto fresh = std::make_unique<Block>();
+            if (block->next.compare_exchange_strong(next, fresh.get()))
+                next = fresh.release();
+        }
+        block = next;
+    }
+}
+
+// Only what is async-signal-safe: kill, waitpid, unlink, sigaction and raise.
+void on_interrupt(int signal) {
+    if (const pid_t child = marks.running_child.load(); child > 0) {
+        ::kill(child, signal);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    for (const Block* block = &marks.first_block; block; block = block->next.load())
+        for (const std::atomic<const char*>& slot : block->names)
+            if (const char* name = slot.load())
+                ::unlink(name);
+
+    // The signal stays blocked until the handler returns, and then kills the program.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &default_action, nullptr);
+    ::raise(signal);
+}
+
+sigset_t interrupt_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : interrupt_signals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+} // namespace
+
+void catch_interrupts() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    // One handler at a time: a second kind of interrupt waits, and the first one's default kills.
+    action.sa_mask = interrupt_set();
+    for (const int signal : interrupt_signals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+RemovedIfKilled::RemovedIfKilled(std::string path)
+    : path_(std::make_unique<const std::string>(std::move(path))),
+      entry_(take_slot(path_->c_str())) {}
+
+RemovedIfKilled::RemovedIfKilled(RemovedIfKilled&& other) noexcept
+    : path_(std::move(other.path_)), entry_(std::exchange(other.entry_, nullptr)) {}
+
+RemovedIfKilled& RemovedIfKilled::operator=(RemovedIfKilled&& other) noexcept {
+    if (this != &other) {
+        forget();
+        path_ = std::move(other.path_);
+        entry_ = std::exchange(other.entry_, nullptr);
+    }
+    return *this;
+}
+
+RemovedIfKilled::~RemovedIfKilled() {
+    forget();
+}
+
+void RemovedIfKilled::forget() {
+    if (entry_)
+        static_cast<std::atomic<const char*>*>(std::exchange(entry_, nullptr))->store(nullptr);
+}
+
+InterruptsReachChild::InterruptsReachChild(pid_t child) {
+    marks.running_child.store(child);
+}
+
+InterruptsReachChild::~InterruptsReachChild() {
+    marks.running_child.store(0);
+}
+
+InterruptsHeld::InterruptsHeld() {
+    const sigset_t set = interrupt_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+} // namespace kavrin

@@ -1,0 +1,70 @@
+// What a program leaves behind when it is interrupted: nothing half-done.
+//
+// On SIGINT, SIGTERM or SIGHUP a program first passes the signal on to the program that it is
+// running, if any, and waits for that one to end; then it removes every file that is marked
+// RemovedIfKilled (the temporaries of its OutputFiles, and the work files of the shells) and dies
+// of the same signal, so that whoever started it sees how it ended.
+//
+//     RemovedIfKilled guard(work_file);   // from here on, a kill removes work_file
+//     run_pass(work_file);
+//     }                                    // and from here on, it no longer does
+#pragma once
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace kavrin {
+
+// Takes over SIGINT, SIGTERM and SIGHUP, except those that the program was started to ignore (as
+// under nohup). run_main calls it.
+void catch_interrupts();
+
+// While one lives, its file is removed if the program is killed. It is not removed otherwise.
+class RemovedIfKilled {
+public:
+    explicit RemovedIfKilled(std::string path);
+    RemovedIfKilled(RemovedIfKilled&& other) noexcept;
+    RemovedIfKilled& operator=(RemovedIfKilled&& other) noexcept;
+    RemovedIfKilled(const RemovedIfKilled&) = delete;
+    RemovedIfKilled& operator=(const RemovedIfKilled&) = delete;
+    ~RemovedIfKilled();
+
+    const std::string& path() const { return *path_; }
+
+private:
+    void forget();
+
+    // On the heap, so that the text that the handler reads stays where it is when this one moves.
+    std::unique_ptr<const std::string> path_;
+    void* entry_ = nullptr; // where the handler finds the text; null once moved from
+};
+
+// While one lives, the interrupts that reach this program also reach `child`, and the program
+// waits for the child to end before it cleans up and dies.
+class InterruptsReachChild {
+public:
+    explicit InterruptsReachChild(pid_t child);
+    InterruptsReachChild(const InterruptsReachChild&) = delete;
+    InterruptsReachChild& operator=(const InterruptsReachChild&) = delete;
+    ~InterruptsReachChild();
+};
+
+// Keeps interrupts waiting in this thread while it lives: between making a file or a process and
+// marking it, and in a thread that only waits for the one doing the work.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    ~InterruptsHeld();
+
+    // The signals that were blocked before, for a thread or a program started meanwhile.
+    const sigset_t& previous() const { return previous_; }
+
+private:
+    sigset_t previous_{};
+};
+
+} // namespace kavrin

@@ -1,0 +1,258 @@
+// Outputs as the host sees them: what lies where while a file is written, after it is committed,
+// and after it is abandoned, failed or killed.
+#include "common/host/files.h"
+#include "common/host/interrupts.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kavrin {
+namespace {
+
+using Names = std::set<std::string>;
+
+// A directory of its own for each test, removed with what it holds.
+class Scratch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "kavrin-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern + "/";
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + root_ + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string at(const std::string& name) const { return root_ + name; }
+
+    void make(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
+        ASSERT_TRUE(write_file(at(name), bytes));
+        ASSERT_EQ(::chmod(at(name).c_str(), mode), 0);
+    }
+    void link(const std::string& name, const std::string& target) const {
+        ASSERT_EQ(::symlink(target.c_str(), at(name).c_str()), 0);
+    }
+    void directory(const std::string& name) const { ASSERT_EQ(::mkdir(at(name).c_str(), 0755), 0); }
+
+    std::string contents(const std::string& name) const {
+        return read_file(at(name)).value_or("(none)");
+    }
+    bool is_link(const std::string& name) const {
+        struct stat status {};
+        return ::lstat(at(name).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    }
+    mode_t mode(const std::string& name) const {
+        struct stat status {};
+        return ::stat(at(name).c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+    // Every entry of a folder, temporaries (".kv...") included.
+    Names entries(const std::string& folder = "") const {
+        Names names;
+        DIR* listing = ::opendir(at(folder.empty() ? "." : folder).c_str());
+        while (const dirent* entry = listing ? ::readdir(listing) : nullptr)
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        if (listing)
+            ::closedir(listing);
+        return names;
+    }
+
+private:
+    std::string root_;
+};
+
+TEST_F(Scratch, AnOutputAppearsWholeAndKeepsThePermissionsOfTheFileItReplaces) {
+    make("a.out", "old", 0640);
+    {
+        const auto file = OutputFile::create(at("a.out"));
+        ASSERT_TRUE(file);
+        file->write("new bytes");
+        file->flush();
+        EXPECT_EQ(contents("a.out"), "old");
+        EXPECT_EQ(entries().size(), 2U) << "the temporary lies beside it";
+        ASSERT_TRUE(file->commit());
+    }
+    EXPECT_EQ(contents("a.out"), "new bytes");
+    EXPECT_EQ(mode("a.out"), 0640U);
+    EXPECT_EQ(entries(), Names{"a.out"});
+}
+
+TEST_F(Scratch, AFileThatIsNotCommittedLeavesTheEarlierOneOrNone) {
+    for (const bool existing : {true, false}) {
+        if (existing)
+            make("a.out", "old");
+        {
+            const auto file = OutputFile::create(at("a.out"));
+            ASSERT_TRUE(file);
+            file->write("half");
+            file->flush();
+        }
+        EXPECT_EQ(contents("a.out"), existing ? "old" : "(none)");
+        EXPECT_EQ(entries(), existing ? Names{"a.out"} : Names{});
+        ::unlink(at("a.out").c_str());
+    }
+}
+
+TEST_F(Scratch, AnExceptionThatUnwindsPastAnOutputLeavesTheEarlierFile) {
+    make("a.out", "old");
+    try {
+        const auto file = OutputFile::create(at("a.out"));
+        file->write("half");
+        throw std::runtime_error("the run fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(contents("a.out"), "old");
+    EXPECT_EQ(entries(), Names{"a.out"});
+}
+
+TEST_F(Scratch, ANewFileHoldsItsNameWhileItIsWrittenAndGoesWhenItIsNotCommitted) {
+    const auto file = OutputFile::create(at("new.out"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(contents("new.out"), "") << "another output of the run must see the name taken";
+    EXPECT_TRUE(same_file(at("new.out"), at("./new.out")));
+    file->write("abc");
+    ASSERT_TRUE(file->commit());
+    EXPECT_EQ(contents("new.out"), "abc");
+    EXPECT_EQ(entries(), Names{"new.out"});
+}
+
+TEST_F(Scratch, AFailedWriteLeavesTheEarlierFileAndTellsWhy) {
+    make("a.out", "old");
+    std::string big(4096, 'x');
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto file = OutputFile::create(at("a.out"));
+    ASSERT_TRUE(file);
+    file->write(big);
+    const bool committed = file->commit();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(file->reason(), "File too large");
+    EXPECT_EQ(contents("a.out"), "old");
+    EXPECT_EQ(entries(), Names{"a.out"});
+}
+
+// The output lands in the file at the end of the chain, and every link stays a link.
+TEST_F(Scratch, ALinkAsOutputUpdatesTheFileThatItNames) {
+    directory("real");
+    directory("links");
+    make("real/l.lib", "old", 0600);
+    link("links/second", "../real/l.lib");
+    link("first", "links/second");
+    link("dangling", "real/new.lib");
+
+    for (const bool replacing : {false, true}) {
+        const std::string bytes = replacing ? "by replace_file" : "by an OutputFile";
+        if (replacing) {
+            ASSERT_EQ(replace_file(at("first"), bytes), ReplaceResult::done);
+        } else {
+            const auto file = OutputFile::create(at("first"));
+            ASSERT_TRUE(file);
+            file->write(bytes);
+            ASSERT_TRUE(file->commit());
+        }
+        EXPECT_EQ(contents("real/l.lib"), bytes);
+        EXPECT_EQ(mode("real/l.lib"), 0600U);
+        EXPECT_TRUE(is_link("first") && is_link("links/second"));
+        EXPECT_EQ(entries("real"), Names{"l.lib"});
+    }
+    ASSERT_TRUE(write_file(at("dangling"), "made"));
+    EXPECT_TRUE(is_link("dangling"));
+    EXPECT_EQ(contents("real/new.lib"), "made");
+}
+
+// A pipe stands for every file that is not a regular one, such as /dev/null, which a test must not
+// put at risk.
+TEST_F(Scratch, APipeIsWrittenDirectlyAndNeverReplacedNorRemoved) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+    const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+    for (const bool read_to_end : {true, false}) {
+        const int reader = ::open(at("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const auto file = OutputFile::create(at("pipe"));
+        ASSERT_TRUE(file);
+        file->write("through");
+        if (read_to_end) {
+            EXPECT_TRUE(file->commit());
+            std::string bytes(16, '\0');
+            EXPECT_EQ(::read(reader, bytes.data(), bytes.size()), 7);
+            ::close(reader);
+        } else {
+            ::close(reader);
+            EXPECT_FALSE(file->commit());
+            EXPECT_EQ(file->reason(), "Broken pipe");
+        }
+        struct stat status {};
+        EXPECT_TRUE(::lstat(at("pipe").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+        EXPECT_EQ(entries(), Names{"pipe"});
+    }
+    std::signal(SIGPIPE, old_handler);
+}
+
+TEST_F(Scratch, AnOutputThatCannotBeMadeLeavesTheReasonInErrno) {
+    make("file", "x");
+    directory("folder");
+    link("loop", "loop");
+    struct Case {
+        std::string name;
+        int error;
+    };
+    for (const Case& test : std::initializer_list<Case>{{"folder", EISDIR},
+                                                        {"missing/a.out", ENOENT},
+                                                        {"file/a.out", ENOTDIR},
+                                                        {"loop", ELOOP}}) {
+        errno = 0;
+        EXPECT_FALSE(OutputFile::create(at(test.name))) << test.name;
+        EXPECT_EQ(errno, test.error) << test.name << ": " << host_reason(errno);
+    }
+    EXPECT_EQ(entries(), (Names{"file", "folder", "loop"}));
+}
+
+// In a child of its own, which the kill ends.
+TEST_F(Scratch, AKillRemovesWhatIsMarkedAndThenDiesOfItsSignal) {
+    make("kept", "a file that was marked, but no longer is");
+    make("work", "a work file");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        catch_interrupts();
+        { const RemovedIfKilled no_longer(at("kept")); }
+        RemovedIfKilled first(at("work"));
+        const RemovedIfKilled moved = std::move(first);
+        const auto output = OutputFile::create(at("half.out"));
+        output->write("half");
+        output->flush();
+        ::raise(SIGTERM);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(entries(), Names{"kept"});
+}
+
+TEST(HostReason, IsTheHostsWords) {
+    EXPECT_EQ(host_reason(ENOSPC), "No space left on device");
+    EXPECT_EQ(host_reason(EACCES), "Permission denied");
+}
+
+} // namespace
+} // namespace kavrin
