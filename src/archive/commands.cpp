@@ -6,6 +6,8 @@
 #include "common/host/files.h"
 #include "common/host/path_names.h"
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace kavrin::archiver {
@@ -208,13 +210,15 @@ void Archiver::add_disk_file(const std::string& path, std::string_view bytes) {
 
 // "", "." and ".." fail as any directory does.
 void Archiver::extract_member(const archive::Member& member, const std::string& path) {
-    const auto file = same_file(path, request_.archive_name) ? nullptr : OutputFile::create(path);
+    if (same_file(path, request_.archive_name))
+        fail("cannot create '%s' (it is the archive)\n", path);
+    const auto file = OutputFile::create(path);
     if (!file)
-        fail("cannot create '%s' \n", path);
+        fail("cannot create '%s' (%s)\n", path, std::strerror(errno));
     announce("extract", path);
     file->write(member.data);
     if (!file->commit())
-        fail("write error");
+        fail("write error on '%s' (%s)\n", path, std::strerror(errno));
 }
 
 void Archiver::write_archive() {
@@ -224,14 +228,16 @@ void Archiver::write_archive() {
     if (!request_.quiet_mode)
         console_.print("  ==>  building archive '%s'\n", name);
     if (bytes.size() > max_archive_size)
-        fail("write error");
+        fail("write error on '%s' (an archive holds at most 2 GiB)\n", name);
 
-    switch (replace_file(name, bytes)) {
+    const ReplaceResult result = replace_file(name, bytes);
+    const std::string reason = std::strerror(errno);
+    switch (result) {
     case ReplaceResult::done: break;
-    case ReplaceResult::cannot_create: fail("cannot open '%s'\n", name);
-    case ReplaceResult::cannot_write: fail("write error");
+    case ReplaceResult::cannot_create: fail("cannot open '%s' (%s)\n", name, reason);
+    case ReplaceResult::cannot_write: fail("write error on '%s' (%s)\n", name, reason);
     case ReplaceResult::cannot_rename:
-        console_.write(">> Could not create archive\n");
+        console_.print(">> Could not create archive (%s)\n", reason);
         succeeded_ = false;
         break;
     }
