@@ -6,6 +6,9 @@
 #include "common/host/program_runner.h"
 #include "shell/libgen/source_archive.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kavrin::shell::libgen {
 namespace {
 
@@ -115,17 +118,25 @@ private:
     }
 
     void extract(const SourceMember& member) const {
-        bool touches_archive = false;
+        const auto refuse = [&](std::string_view reason) {
+            throw Failure{format("Cannot create \"%s\": %s", member.name, reason)};
+        };
         for (const std::string& name : member.files())
-            touches_archive |= same_file(name, archive_);
-        if (touches_archive || !write_file(member.name, member.text))
-            throw Failure{format("Cannot create \"%s\"", member.name)};
+            if (same_file(name, archive_))
+                refuse(name == member.name ? "it is the archive"
+                                           : "its build would replace the archive");
+        const auto file = OutputFile::create(member.name);
+        if (!file)
+            refuse(std::strerror(errno));
+        file->write(member.text);
+        if (!file->commit())
+            refuse(std::strerror(errno));
     }
 
     void write_library(const std::vector<SourceMember>& members) {
         const auto output = OutputFile::create(library_);
         if (!output)
-            throw Failure{"Cannot create output archive"};
+            throw Failure{format("Cannot create output archive: %s", std::strerror(errno))};
         owns_library_ = true;
 
         std::string objects;
@@ -134,7 +145,7 @@ private:
                 compile_into(objects, member);
         output->write(archive::make_archive(objects));
         if (!output->commit())
-            throw Failure{"Cannot create output archive"};
+            throw Failure{format("Cannot create output archive: %s", std::strerror(errno))};
     }
 
     void compile_into(std::string& objects, const SourceMember& member) {
