@@ -68,7 +68,7 @@ constexpr SimpleOption simple_options[] = {
     {"-g", {{{kvgen, "-z"}}}, &Settings::from_if},
     {"-r", {{{kvgen, "-r"}}}},
     {"-x", {{{kvgen, "-x"}}}},
-    {"-z", {{{kvgen, "-z"}}}},
+    {"-z", {{{kvgen, "-z"}}}, &Settings::keep_intermediate},
     {"-#", {{{kvgen, "-#"}}}},
     {"-%", {{{kvgen, "-%"}}}},
     {"-@", {{{kvgen, "-@"}}}},

@@ -14,20 +14,35 @@ constexpr int super_quiet = 2;
 
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
-    const CFileNames names = c_file_names(settings_, source);
+    Temporaries temporaries(runner_);
+    if (!compile(c_file_names(settings_, source), temporaries))
+        return false;
+    temporaries.let_go_all();
+    return true;
+}
+
+bool PassSequence::compile(const CFileNames& names, Temporaries& temporaries) {
     std::string intermediate = names.intermediate;
     if (!settings_.from_if) {
+        if (!settings_.preprocess_only)
+            temporaries.hold(intermediate);
         if (!run(Pass::kvfront, {names.source, intermediate}))
             return false;
         if (settings_.preprocess_only)
             return true;
         if (settings_.optimize)
-            intermediate = optimized(names);
+            intermediate = optimized(names, temporaries);
     }
 
+    if (settings_.keep_intermediate)
+        temporaries.let_go(intermediate);
+    temporaries.hold(names.work_file);
+    if (settings_.interlist || !settings_.keep_asm)
+        temporaries.hold(names.generated);
     if (!run(Pass::kvgen, {intermediate, names.generated, names.work_file}))
         return false;
-    if (settings_.interlist && !interlist(names))
+    temporaries.let_go(intermediate);
+    if (settings_.interlist && !interlist(names, temporaries))
         return false;
     if (!settings_.compile_only &&
         !run(Pass::kvmac, {names.assembly, names.object, "-t" + names.work_file}))
@@ -44,9 +59,13 @@ bool PassSequence::assemble_file(const std::string& source) {
         return run(Pass::kvmac, {names.source, names.object});
     if (settings_.preprocess_only)
         return preprocess_assembly(names);
+
+    Temporaries temporaries(runner_);
+    temporaries.hold(names.preprocessed);
     if (!preprocess_assembly(names) || !run(Pass::kvmac, {names.preprocessed, names.object}))
         return false;
     runner_.delete_file(names.preprocessed);
+    temporaries.let_go_all();
     return true;
 }
 
@@ -78,17 +97,23 @@ void PassSequence::announce(char open, const std::string& file, char close) {
 }
 
 // The file to generate code from. When the optimizer fails, that is still the front end's.
-std::string PassSequence::optimized(const CFileNames& names) {
-    if (run(Pass::kvtune, {names.intermediate, names.optimized}))
+std::string PassSequence::optimized(const CFileNames& names, Temporaries& temporaries) {
+    temporaries.hold(names.optimized);
+    if (run(Pass::kvtune, {names.intermediate, names.optimized})) {
+        temporaries.let_go(names.intermediate);
         return names.optimized;
+    }
     runner_.delete_file(names.optimized);
+    temporaries.let_go(names.optimized);
     return names.intermediate;
 }
 
-bool PassSequence::interlist(const CFileNames& names) {
+bool PassSequence::interlist(const CFileNames& names, Temporaries& temporaries) {
+    temporaries.hold(names.merged);
     if (!run(Pass::kvmerge, {names.generated, names.merged}))
         return false;
     runner_.delete_file(names.generated);
+    temporaries.let_go(names.generated);
     return runner_.rename_file(names.merged, names.assembly);
 }
 

@@ -1,10 +1,11 @@
 // The roads from a source file to its object, and from the objects to an executable. A road ends
-// at the first pass that fails, and leaves that pass's input for the user to look at.
+// at the first pass that fails, and takes its temporary files with it.
 #pragma once
 
 #include "common/host/program_runner.h"
 #include "shell/cc/file_names.h"
 #include "shell/cc/settings.h"
+#include "shell/cc/temporaries.h"
 
 namespace kavrin::shell::cc {
 
@@ -21,8 +22,9 @@ public:
 private:
     bool run(Pass pass, const Words& operands);
     void announce(char open, const std::string& file, char close);
-    std::string optimized(const CFileNames& names);
-    bool interlist(const CFileNames& names);
+    bool compile(const CFileNames& names, Temporaries& temporaries);
+    std::string optimized(const CFileNames& names, Temporaries& temporaries);
+    bool interlist(const CFileNames& names, Temporaries& temporaries);
     bool preprocess_assembly(const AssemblyFileNames& names);
 
     const Settings& settings_;

@@ -52,7 +52,8 @@ struct Settings {
     bool link_requested = false;
     bool no_link = false;
     bool debug_info = false;
-    bool from_if = false; // start from an intermediate file that is already there
+    bool from_if = false;           // start from an intermediate file that is already there
+    bool keep_intermediate = false; // kvgen keeps its input
     int opt_level = 2;
     int quiet_level = 0;
     int echo_level = 0;
