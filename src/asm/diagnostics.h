@@ -14,18 +14,26 @@ struct FatalError {
     std::string text;
 };
 
+// A message as it counts. Its number decides, but a warning of the table counts as an error, under
+// its own text, where what it warns of has lost code or data.
+struct Report {
+    Message message;
+    bool is_error;
+};
+
 class Diagnostics {
 public:
-    void report(Message message) {
-        if (!pending_ || (is_warning(*pending_) && !is_warning(message)))
-            pending_ = message;
+    void report(Message message) { report({message, !is_warning(message)}); }
+    void report(Report report) {
+        if (!pending_ || (!pending_->is_error && report.is_error))
+            pending_ = report;
     }
 
     bool has_message() const { return pending_.has_value(); }
-    std::optional<Message> take_message() { return std::exchange(pending_, std::nullopt); }
+    std::optional<Report> take_message() { return std::exchange(pending_, std::nullopt); }
 
 private:
-    std::optional<Message> pending_;
+    std::optional<Report> pending_;
 };
 
 } // namespace kavrin::assembler

@@ -2,6 +2,7 @@
 
 #include "asm/expr/forced_substitution.h"
 #include "asm/module/predefined.h"
+#include "asm/source/long_lines.h"
 
 namespace kavrin::assembler {
 namespace {
@@ -43,9 +44,11 @@ bool Pass::read_source_line() {
             return false;
     }
     std::string_view line = input.take_line();
-    if (line.size() > max_line_length && !input.in_macro()) {
-        report(Message::line_truncated);
-        line = line.substr(0, max_line_length);
+    if (!input.in_macro()) {
+        const CutLine cut = cut_to_line_length(line);
+        line = cut.kept;
+        if (cut.report)
+            report(*cut.report);
     }
     module.remembered.next_line();
     symbols.set_position(input.position());
@@ -98,15 +101,15 @@ void Pass::list_statement() {
 }
 
 void Pass::show_message() {
-    const std::optional<Message> message = diagnostics.take_message();
-    if (!message || !is_final())
+    const std::optional<Report> report = diagnostics.take_message();
+    if (!report || !is_final())
         return;
-    ++(is_warning(*message) ? warning_count : error_count);
+    ++(report->is_error ? error_count : warning_count);
 
     const SourcePosition& position = statement.line.position;
     assembly.console.print("%s\n\"%s\", line %u:  %s\n\n", scanner.line(), position.file_name,
-                           position.line, message_text(*message));
-    listing.write_line(format(" *********  %s", message_text(*message)));
+                           position.line, message_text(report->message));
+    listing.write_line(format(" *********  %s", message_text(report->message)));
     listing.link_message(position);
 }
 

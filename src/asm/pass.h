@@ -42,7 +42,7 @@ struct Statement {
 struct OpenPair {
     ParallelPair pair;
     const Section* section;
-    std::optional<Message> message;
+    std::optional<Report> message;
     SourcePosition position;
     std::size_t depth;
     std::string as_read;
@@ -55,6 +55,7 @@ struct Pass {
 
     bool is_final() const { return module.in_pass2; }
     void report(Message message) { diagnostics.report(message); }
+    void report(Report report) { diagnostics.report(report); }
 
     // Makes the next line the statement, leaving macros and copy files that have run out. False at
     // the end of the source, where the last line stays the statement.

@@ -21,6 +21,38 @@ float *weight = &items[2].weight;
 union either either = {2.5};
 const int constants[] = {green, blue, sizeof(row) / sizeof(int)};
 
+/* Strings and initializers far longer than an assembly line. */
+#define TEN "0123456789"
+#define HUNDRED TEN TEN TEN TEN TEN TEN TEN TEN TEN TEN
+#define ODD "\"q\"\t\001\377;'"
+#define ODD_TEN ODD ODD ODD ODD ODD ODD ODD ODD ODD ODD
+char long_text[] = HUNDRED HUNDRED HUNDRED "end", odd_text[] = ODD_TEN ODD_TEN ODD_TEN "end";
+char *long_pointer = HUNDRED HUNDRED HUNDRED ODD_TEN "end";
+unsigned long_row[] = {4000000001U, 4000000002U, 4000000003U, 4000000004U, 4000000005U,
+    4000000006U, 4000000007U, 4000000008U, 4000000009U, 4000000010U, 4000000011U, 4000000012U,
+    4000000013U, 4000000014U, 4000000015U, 4000000016U, 4000000017U, 4000000018U, 4000000019U,
+    4000000020U, 4000000021U, 4000000022U, 4000000023U, 4000000024U, 4000000025U, 4000000026U};
+
+static unsigned hash(const char *text)
+{
+    unsigned sum = 0;
+    for (; *text; text++)
+        sum = (sum << 5 | sum >> 27) ^ (unsigned char)*text;
+    return sum;
+}
+
+static int long_ones(void)
+{
+    unsigned sum = 0;
+    int i;
+    for (i = 0; i < COUNT(long_row); i++)
+        sum += long_row[i] - 4000000000U;
+    CHECK(sizeof long_text == 304 && hash(long_text) == 0xDA35098AU);
+    CHECK(sizeof odd_text == 244 && hash(odd_text) == 0xCBF50103U);
+    CHECK(hash(long_pointer) == 0x08888864U && COUNT(long_row) == 26 && sum == 351);
+    return 0;
+}
+
 static int statics(void)
 {
     static int own = 9, *own_address = &own;
@@ -56,5 +88,6 @@ static int automatics(int seed)
 int main(void)
 {
     RUN(statics());
+    RUN(long_ones());
     return automatics(20);
 }

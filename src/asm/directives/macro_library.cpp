@@ -2,6 +2,7 @@
 // enters the names; a member is read when its macro is first called.
 
 #include "asm/directives/handlers.h"
+#include "asm/source/long_lines.h"
 #include "common/archive/archive.h"
 
 namespace kavrin::assembler {
@@ -19,7 +20,8 @@ void enter_members(std::string_view library, MacroTable& macros) {
     }
 }
 
-// Reads the lines of a member. Nothing in them is reported until they are assembled.
+// Reads the lines of a member. Nothing in them is reported until they are assembled, except a line
+// cut at the length limit, which the call that loads the member reports.
 class MemberReader {
 public:
     explicit MemberReader(std::string_view member)
@@ -52,21 +54,44 @@ public:
 
     std::string_view line() const { return scanner_.line(); }
     std::string_view operation() { return scanner_.read_opcode_field(); }
+    // The worst of the cuts so far, as a line shows one message.
+    std::optional<Report> take_cut_report() { return cuts_.take_message(); }
 
 private:
     bool read_member_line() {
         if (unread_.empty())
             return false;
-        scanner_.start(take_line(unread_).substr(0, max_line_length), 0);
+        const CutLine cut = cut_to_line_length(take_line(unread_));
+        if (cut.report)
+            cuts_.report(*cut.report);
+        scanner_.start(cut.kept, 0);
         return true;
     }
 
     std::string text_;
     std::string_view unread_;
     Diagnostics ignored_;
+    Diagnostics cuts_;
     SubstitutionTable no_substitutions_{LetterCase::significant};
     Scanner scanner_{ignored_, no_substitutions_};
 };
+
+bool load_member(Pass& pass, const Macro& macro, MemberReader& member) {
+    const std::optional<std::string_view> parameters = member.find_definition_line(macro.name);
+    if (!parameters)
+        return pass.scanner.fail(Message::bad_library_format);
+
+    DefinitionText definition(macro.name, *parameters);
+    while (!definition.is_complete() && member.read_body_line())
+        definition.add_line(member.line(), member.operation());
+    if (!definition.is_complete())
+        return pass.scanner.fail(Message::missing_endm);
+
+    pass.macros.define(macro.name, definition.take());
+    while (member.read_body_line())
+        pass.macros.copy_to_macro_file(format("%s\n", member.line()));
+    return true;
+}
 
 } // namespace
 
@@ -90,20 +115,10 @@ void mlib_directive(Pass& pass) {
 
 bool load_library_macro(Pass& pass, const Macro& macro) {
     MemberReader member(macro.library_member);
-    const std::optional<std::string_view> parameters = member.find_definition_line(macro.name);
-    if (!parameters)
-        return pass.scanner.fail(Message::bad_library_format);
-
-    DefinitionText definition(macro.name, *parameters);
-    while (!definition.is_complete() && member.read_body_line())
-        definition.add_line(member.line(), member.operation());
-    if (!definition.is_complete())
-        return pass.scanner.fail(Message::missing_endm);
-
-    pass.macros.define(macro.name, definition.take());
-    while (member.read_body_line())
-        pass.macros.copy_to_macro_file(format("%s\n", member.line()));
-    return true;
+    const bool loaded = load_member(pass, macro, member);
+    if (const std::optional<Report> cut = member.take_cut_report())
+        pass.report(*cut);
+    return loaded;
 }
 
 } // namespace kavrin::assembler

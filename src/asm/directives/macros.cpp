@@ -147,8 +147,10 @@ void macro_directive(Pass& pass) {
 
 void invoke_macro(Pass& pass, Macro& macro) {
     std::vector<Argument> arguments = parse_macro_arguments(pass.scanner);
+    // What loading a library member reports belongs to the call.
+    const bool is_defined = !macro.definition.empty() || load_library_macro(pass, macro);
     pass.finish_statement();
-    if (macro.definition.empty() && !load_library_macro(pass, macro))
+    if (!is_defined)
         return;
     if (pass.input.macro_depth() == max_macro_depth)
         return abandon_expansions(pass);

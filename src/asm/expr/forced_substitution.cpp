@@ -1,6 +1,7 @@
 #include "asm/expr/forced_substitution.h"
 
 #include "asm/expr/evaluator.h"
+#include "asm/source/long_lines.h"
 #include "common/host/format.h"
 
 namespace kavrin::assembler {

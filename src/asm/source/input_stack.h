@@ -12,8 +12,6 @@
 
 namespace kavrin::assembler {
 
-constexpr std::size_t max_line_length = 200;
-
 struct SourcePosition {
     std::string_view file_name;
     char file_letter = ' '; // how the listing tells copy files apart

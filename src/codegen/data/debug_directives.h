@@ -10,7 +10,7 @@
 
 namespace kavrin::codegen {
 
-// The assembler warns of longer lines.
+// The assembler cuts longer lines.
 constexpr std::size_t max_line_length = 200;
 
 class DebugDirectives {
