@@ -12,6 +12,7 @@
 // may end the calls earlier.
 #pragma once
 
+#include "asm/limits.h"
 #include "common/host/text.h"
 
 #include <algorithm>
@@ -124,10 +125,11 @@ public:
 private:
     static constexpr std::size_t most_space_digits = 5;
     static constexpr std::size_t most_loop_digits = 4;
-    static constexpr std::int64_t default_repetitions = 1024;
+    static constexpr std::int64_t default_repetitions = assembler::default_loop_count;
     static constexpr std::int64_t most_repetitions = 4 * default_repetitions;
     static constexpr std::int64_t most_statements = 16 * most_repetitions; // carried out in a pass
-    static constexpr int most_expansion_depth = 32;
+    static constexpr auto most_expansion_depth =
+        static_cast<std::int64_t>(assembler::max_macro_depth);
 
     // A definition's lines are counted for the macro, which is known from its .endm on.
     bool reads_definition(std::string_view line, std::string_view operation) {

@@ -3,11 +3,10 @@
 
 #include "asm/directives/handlers.h"
 #include "asm/directives/skip_block.h"
+#include "asm/limits.h"
 
 namespace kavrin::assembler {
 namespace {
-
-constexpr std::uint32_t default_repetitions = 1024;
 
 bool lists_conditionals(const Pass& pass) {
     return pass.listing.settings.conditionals || pass.listing.settings.list_all;
@@ -38,7 +37,7 @@ void leave_taken_branch(Pass& pass, Role next_branch) {
 std::uint32_t read_repetitions(Pass& pass) {
     pass.scanner.next();
     if (pass.scanner.at_end())
-        return default_repetitions;
+        return default_loop_count;
     return std::max(pass.evaluator.evaluate_size().signed_bits(), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "asm/directives/handlers.h"
 #include "asm/directives/skip_block.h"
+#include "asm/limits.h"
 
 namespace kavrin::assembler {
 namespace {
@@ -11,7 +12,6 @@ using Text = SubstitutionTable::Text;
 
 constexpr std::size_t max_arguments = 32;
 constexpr std::size_t max_argument_length = 200;
-constexpr std::size_t max_macro_depth = 32;
 
 struct Argument {
     std::string text;
