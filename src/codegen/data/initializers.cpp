@@ -19,6 +19,9 @@ InitializerWriter::InitializerWriter(const Symbol& object, int& record_counter, 
     : object_(object), record_counter_(record_counter), lines_(lines), pools_(pools),
       diagnostics_(diagnostics), layout_(object),
       is_scalar_(!object.stype.is_array() && !TypeWord(object.stype.basic()).is_struct_or_union()) {
+    // A tag has no storage, and its size is that of its whole type, not of an element.
+    if (is_tag(object.sclass))
+        throw DamagedInput();
     lines_.blank_line();
     lines_.use_cinit_section();
 }
@@ -107,10 +110,10 @@ void InitializerWriter::zero_floats(std::int64_t from, std::int64_t to) {
         });
 }
 
-// Structures without a value, all alike. From the second on, each one's lines are the same, gap
-// and all, unless they begin records; then the second one's lines are a loop for the others. A loop
-// needs three structures in a row, so no object has room for more than 17 loops within each other,
-// and the assembler takes 32.
+// Structures without a value, all alike. A structure fills whole words, so from the second on, each
+// one's lines are the same, gap and all, unless they begin records; then the second one's lines are
+// a loop for the others. A loop needs three structures in a row, so no object has room for more
+// than 17 loops within each other, and the assembler takes 32.
 void InitializerWriter::zero_items(std::int64_t first, std::int64_t stride, std::int64_t count,
                                    std::int32_t bits) {
     zero_floats(first, first + stride);
@@ -118,8 +121,7 @@ void InitializerWriter::zero_items(std::int64_t first, std::int64_t stride, std:
     const std::size_t body = lines.size();
     const int records = record_counter_;
     zero_floats(first + stride, first + 2 * stride);
-    const bool is_loop =
-        count > 2 && bits % word_bits == 0 && record_counter_ == records && lines.size() > body;
+    const bool is_loop = count > 2 && record_counter_ == records && lines.size() > body;
     if (is_loop) {
         lines[body].text.insert(0, format("\t.loop\t%d\n", count - 1));
         lines_.directive("\t.endloop\n");
