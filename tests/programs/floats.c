@@ -33,10 +33,15 @@ static int conditions(double zero, double one, double minus)
    constants as well as what the front end, the optimizer and the processor compute. */
 float underflowing[] = {1e-60f, 1e-330, 1e-30 * 1e-30};
 
+/* A constant expression is computed in double, and only its value is brought into the range. */
+float folded[] = {1e40 / 1e39, (1e38 - 1e39) / 10, 1e30 * 1e30 / 1e45, 1e400 > 1e300};
+
 static int range(float big, float small) /* 1e38, 1e-38 */
 {
     float x = 1e38, y = 1e-38;
     CHECK(underflowing[0] == 0 && underflowing[1] == 0 && underflowing[2] == 0);
+    CHECK(folded[0] == 10 && NEAR(folded[1], -9e37, 1e32) && NEAR(folded[2], 1e15, 1e9));
+    CHECK(folded[3] == 1 && 1e39 != 1e40 && 1e300 * 1e5 / 1e280 < 1e26);
     CHECK(big * big > 3e38 && -big * big < -3e38 && small * small == 0);
     CHECK(x * 10 > 3e38 && -x * 10 < -3e38 && y * 1e-10f == 0);
     return 0;

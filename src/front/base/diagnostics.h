@@ -38,7 +38,15 @@ public:
     // Throws Abort when this is one error too many.
     template <class... Args>
     void report(const Message<Args...>& message, std::type_identity_t<Args>... args) {
-        report_error(message.severity, message.number, format<Args...>(message.text, args...));
+        report_at(position_.line, message, args...);
+    }
+
+    // For what is judged only after the reading has gone on, at an earlier line of the file.
+    template <class... Args>
+    void report_at(std::uint32_t line, const Message<Args...>& message,
+                   std::type_identity_t<Args>... args) {
+        report_error(message.severity, line, message.number,
+                     format<Args...>(message.text, args...));
     }
 
     template <class... Args>
@@ -50,7 +58,7 @@ public:
     int error_count() const { return error_count_; }
 
 private:
-    void report_error(Severity severity, int number, std::string_view text);
+    void report_error(Severity severity, std::uint32_t line, int number, std::string_view text);
 
     const Options& options_;
     const SourcePosition& position_;

@@ -77,7 +77,6 @@ Node* Expressions::build_constant(const Lexeme& token) {
     const std::size_t suffix_length = token.code == Tok::DCON ? 0 : 1;
     Node* node = nodes_.make(Op::FCON, type);
     node->text = nodes_.make_text(token.text.substr(0, token.text.size() - suffix_length));
-    folder_.fit_floating_constant(node);
     return node;
 }
 

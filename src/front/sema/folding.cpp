@@ -5,11 +5,9 @@
 #include "common/target/floats.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <optional>
+#include <vector>
 
 namespace kavrin::front {
 namespace {
@@ -24,11 +22,9 @@ std::string floating_text(double value) {
     return format("%.14e", value == 0 ? 0.0 : value);
 }
 
-// Nothing when the text is beyond the range of a double.
-std::optional<double> read_floating(const Node* node) {
-    errno = 0;
-    const double value = std::strtod(node->text->c_str(), nullptr);
-    return errno == ERANGE ? std::nullopt : std::optional(value);
+// Beyond the range of a double, an infinity or zero, as the host reads it.
+double read_floating(const Node* node) {
+    return leading_double(*node->text);
 }
 
 // The operators that mean the same for integers and for floating values. A unary one ignores `b`.
@@ -80,10 +76,9 @@ std::optional<std::int64_t> apply_integer(Op op, const Node& left, const Node& r
 // constant ? a : b  ->  a or b
 Node* fold_conditional(Node* node) {
     const Node* condition = node->left;
-    const auto value = condition->op == ICON ? condition->value : read_floating(condition);
-    if (!value)
-        return node;
-    Node* chosen = *value != 0 ? node->right->left : node->right->right;
+    const bool is_true =
+        condition->op == ICON ? condition->value != 0 : read_floating(condition) != 0;
+    Node* chosen = is_true ? node->right->left : node->right->right;
     chosen->retype(node->type);
     chosen->is_cast |= chosen->op == SCON; // no longer an array, for sizeof
     return chosen;
@@ -130,12 +125,10 @@ Node* Folder::fold_expression(Node* node) {
 }
 
 void Folder::fold_floating(Node* node) {
-    const auto x = read_floating(node->left);
-    const auto y = node->right ? read_floating(node->right) : x;
-    if (!x || !y)
-        return;
-    const auto result = node->op == MULT ? *x * *y : apply_common(node->op, *x, *y);
-    if (!result)
+    const double x = read_floating(node->left);
+    const double y = node->right ? read_floating(node->right) : x;
+    const auto result = node->op == MULT ? x * y : apply_common(node->op, x, y);
+    if (!result || std::isnan(*result)) // infinity minus infinity, say: each stays as it is
         return;
     if (node->type.is_floating())
         become_floating(node, *result);
@@ -143,24 +136,37 @@ void Folder::fold_floating(Node* node) {
         node->become_integer(*result != 0);
 }
 
-// A double beyond its own range is beyond the target's too.
+// A value beyond the range of a double is an infinity, whose text is "inf" or "-inf".
 void Folder::become_floating(Node* node, double value) {
-    constexpr double largest_double = std::numeric_limits<double>::max();
     node->op = FCON;
     node->left = node->right = nullptr;
-    node->text =
-        nodes_.make_text(floating_text(std::clamp(value, -largest_double, largest_double)));
-    fit_floating_constant(node);
+    node->text = nodes_.make_text(floating_text(value));
+}
+
+void Folder::fit_floating_constants(Node* tree) {
+    std::vector<Node*> due{tree};
+    while (!due.empty()) {
+        Node* node = due.back();
+        due.pop_back();
+        if (!node)
+            continue;
+        if (node->op == FCON)
+            fit_floating_constant(node);
+        due.push_back(node->left);
+        due.push_back(node->right);
+    }
 }
 
 void Folder::fit_floating_constant(Node* node) {
     using target::FloatRange;
-    const FloatRange range = target::single_from_text(*node->text).range;
+    const FloatRange range = std::isinf(read_floating(node))
+                                 ? FloatRange::overflow
+                                 : target::single_from_text(*node->text).range;
     if (range == FloatRange::ok)
         return;
     double value = 0;
     if (range == FloatRange::overflow) {
-        diagnostics_.report(msg::floating_constant_overflow);
+        diagnostics_.report_at(node->line, msg::floating_constant_overflow);
         value = node->text->starts_with('-') ? -largest_floating : largest_floating;
     }
     node->text = nodes_.make_text(floating_text(value));

@@ -1,9 +1,10 @@
 // Computes operators over constants while the tree is built. Integers wrap in 32 bits. A floating
-// constant is a text, which is read as a double and printed back with 15 digits. Every floating
-// constant is one that the target's format holds, as the assembler will read it: below its range
-// a constant is 0.0, and above it the largest value of its sign, with a warning, as the processor's
-// own arithmetic saturates. A division by zero has no value: it is warned of and left for the
-// program to meet at run time.
+// constant is a text, which is read as a double and printed back with 15 digits, so that constant
+// expressions are computed in the host's double precision and range: 1e40 / 1e39 is 10. Only when
+// a tree is complete and the target must hold its constants is each brought into the target's
+// format, as the assembler will read it: below its range a constant is 0.0, and above it the
+// largest value of its sign, with a warning, as the processor's own arithmetic saturates. A
+// division by zero has no value: it is warned of and left for the program to meet at run time.
 #pragma once
 
 #include "front/model/node.h"
@@ -23,8 +24,9 @@ public:
     // Whether `node` divides by a constant zero, which it warns of.
     bool divides_by_zero(const Node* node);
 
-    // Brings the text of an FCON into the target's range.
-    void fit_floating_constant(Node* node);
+    // Brings each FCON of a complete tree into the target's range, which the warning for one that
+    // is too large names by its line.
+    void fit_floating_constants(Node* tree);
 
     // These change the value of the constant; its type is left to the caller.
     void integer_to_floating_constant(Node* node);
@@ -33,6 +35,7 @@ public:
 private:
     void fold_floating(Node* node);
     void become_floating(Node* node, double value);
+    void fit_floating_constant(Node* node);
 
     Diagnostics& diagnostics_;
     NodePool& nodes_;

@@ -176,6 +176,7 @@ void Initializers::store_initializer_value(Node* value) {
             static_values_.push_back(nodes_.make(Op::SKIP, T_INT));
             static_values_.back()->value = static_cast<std::int32_t>(skipped);
         }
+        folder_.fit_floating_constants(value);
         static_values_.push_back(value);
     }
     cursor_.step();
@@ -244,7 +245,7 @@ void Initializers::save_parameter_copy(Symbol& local, Symbol& parameter) {
 }
 
 void Initializers::emit_local_initializers() {
-    for (const Node* assignment : saved_assignments_)
+    for (Node* assignment : saved_assignments_)
         statements_.emit_expression_statement(assignment);
     saved_assignments_.clear();
 }

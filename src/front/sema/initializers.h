@@ -15,10 +15,10 @@ namespace kavrin::front {
 class Initializers {
 public:
     Initializers(Context& context, SymbolTable& symbols, TypeBuilder& types, NodePool& nodes,
-                 OperandChecks& checks, Expressions& expressions, Statements& statements,
-                 IfileWriter& writer)
-        : context_(context), symbols_(symbols), types_(types), nodes_(nodes), checks_(checks),
-          expressions_(expressions), statements_(statements), writer_(writer) {}
+                 Folder& folder, OperandChecks& checks, Expressions& expressions,
+                 Statements& statements, IfileWriter& writer)
+        : context_(context), symbols_(symbols), types_(types), nodes_(nodes), folder_(folder),
+          checks_(checks), expressions_(expressions), statements_(statements), writer_(writer) {}
 
     void begin_initializer(Symbol& object);
     void open_initializer_brace();
@@ -46,6 +46,7 @@ private:
     SymbolTable& symbols_;
     TypeBuilder& types_;
     NodePool& nodes_;
+    Folder& folder_;
     OperandChecks& checks_;
     Expressions& expressions_;
     Statements& statements_;

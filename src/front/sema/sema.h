@@ -40,8 +40,9 @@ struct Sema {
                               compatibility, stack,   parameters, writer};
 
     // Code.
-    Statements statements{context, symbols, nodes, conversions, checks, expressions, writer};
-    Initializers initializers{context, symbols,     types,      nodes,
+    Statements statements{context,     symbols, nodes,       folder,
+                          conversions, checks,  expressions, writer};
+    Initializers initializers{context, symbols,     types,      nodes, folder,
                               checks,  expressions, statements, writer};
     Functions functions{
         context,      symbols,    trace,        types,  compatibility, parameters.collected(),

@@ -99,9 +99,10 @@ void Statements::emit_jump_unless(Node*& condition, Label label) {
 
 // Simple statements
 
-void Statements::emit_expression_statement(const Node* tree) {
+void Statements::emit_expression_statement(Node* tree) {
     if (!tree)
         return;
+    folder_.fit_floating_constants(tree);
     emit_loop_head();
     if (is_reachable_)
         writer_.write_statement(tree);

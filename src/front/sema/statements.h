@@ -23,10 +23,11 @@ namespace kavrin::front {
 // Null stands for an expression that is absent, or was lost to a syntax error.
 class Statements {
 public:
-    Statements(Context& context, SymbolTable& symbols, NodePool& nodes, Conversions& conversions,
-               OperandChecks& checks, Expressions& expressions, IfileWriter& writer)
-        : context_(context), symbols_(symbols), nodes_(nodes), conversions_(conversions),
-          checks_(checks), expressions_(expressions), writer_(writer) {}
+    Statements(Context& context, SymbolTable& symbols, NodePool& nodes, Folder& folder,
+               Conversions& conversions, OperandChecks& checks, Expressions& expressions,
+               IfileWriter& writer)
+        : context_(context), symbols_(symbols), nodes_(nodes), folder_(folder),
+          conversions_(conversions), checks_(checks), expressions_(expressions), writer_(writer) {}
 
     // Each function numbers its labels from 1.
     void init_statements();
@@ -34,7 +35,7 @@ public:
     // Gives back the nodes of the statements so far, except those that an open one still needs.
     void release_nodes();
 
-    void emit_expression_statement(const Node* tree);
+    void emit_expression_statement(Node* tree);
     void return_statement(Node* value);
     void asm_statement(const Node* string);
 
@@ -95,6 +96,7 @@ private:
     Context& context_;
     SymbolTable& symbols_;
     NodePool& nodes_;
+    Folder& folder_;
     Conversions& conversions_;
     OperandChecks& checks_;
     Expressions& expressions_;
