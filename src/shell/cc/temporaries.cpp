@@ -7,18 +7,18 @@
 namespace kavrin::shell::cc {
 
 Temporaries::~Temporaries() {
-    for (const std::string& path : held_)
-        if (file_exists(path))
-            runner_.delete_file(path);
+    for (const RemovedIfKilled& held : held_)
+        if (file_exists(held.path()))
+            runner_.delete_file(held.path());
 }
 
 void Temporaries::hold(const std::string& path) {
-    if (std::ranges::find(held_, path) == held_.end())
-        held_.push_back(path);
+    if (std::ranges::find(held_, path, &RemovedIfKilled::path) == held_.end())
+        held_.emplace_back(path);
 }
 
 void Temporaries::let_go(const std::string& path) {
-    std::erase(held_, path);
+    std::erase_if(held_, [&](const RemovedIfKilled& held) { return held.path() == path; });
 }
 
 } // namespace kavrin::shell::cc
