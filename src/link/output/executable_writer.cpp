@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -194,10 +193,10 @@ void ExecutableWriter::write_file() {
         return replace_input_file();
     const auto file = OutputFile::create(name_);
     if (!file)
-        link_.report.fatal("can't create output file %s: %s", name_, std::strerror(errno));
+        link_.report.fatal("can't create output file %s: %s", name_, host_reason(errno));
     write_image(*file);
     if (!file->commit())
-        link_.report.fatal("I/O error on output file %s", name_);
+        link_.report.fatal("I/O error on output file %s: %s", name_, file->reason());
 }
 
 // As in `-r a.obj b.obj -o a.obj`: the input must survive a failed write.
@@ -205,10 +204,11 @@ void ExecutableWriter::replace_input_file() {
     MemoryOutput image;
     write_image(image);
     const ReplaceResult result = replace_file(name_, image.bytes());
+    const std::string reason = host_reason(errno);
     if (result == ReplaceResult::cannot_write)
-        link_.report.fatal("I/O error on output file %s", name_);
+        link_.report.fatal("I/O error on output file %s: %s", name_, reason);
     if (result != ReplaceResult::done)
-        link_.report.fatal("can't create output file %s", name_);
+        link_.report.fatal("can't create output file %s: %s", name_, reason);
 }
 
 void ExecutableWriter::write_image(TextOutput& out) const {

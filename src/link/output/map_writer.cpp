@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace kavrin::link {
@@ -206,10 +205,10 @@ void write_map_file(Link& link, const std::string& name) {
         return link.report.warning("can't create map file %s: %s", name, *refusal);
     const auto file = OutputFile::create(name);
     if (!file)
-        return link.report.warning("can't create map file %s: %s", name, std::strerror(errno));
+        return link.report.warning("can't create map file %s: %s", name, host_reason(errno));
     MapWriter(link, *file).write();
     if (!file->commit())
-        link.report.fatal("I/O error on map file %s", name);
+        link.report.fatal("I/O error on map file %s: %s", name, file->reason());
 }
 
 } // namespace
