@@ -7,7 +7,6 @@
 #include "common/host/path_names.h"
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace kavrin::archiver {
@@ -214,11 +213,11 @@ void Archiver::extract_member(const archive::Member& member, const std::string& 
         fail("cannot create '%s' (it is the archive)\n", path);
     const auto file = OutputFile::create(path);
     if (!file)
-        fail("cannot create '%s' (%s)\n", path, std::strerror(errno));
+        fail("cannot create '%s' (%s)\n", path, host_reason(errno));
     announce("extract", path);
     file->write(member.data);
     if (!file->commit())
-        fail("write error on '%s' (%s)\n", path, std::strerror(errno));
+        fail("write error on '%s' (%s)\n", path, file->reason());
 }
 
 void Archiver::write_archive() {
@@ -231,7 +230,7 @@ void Archiver::write_archive() {
         fail("write error on '%s' (an archive holds at most 2 GiB)\n", name);
 
     const ReplaceResult result = replace_file(name, bytes);
-    const std::string reason = std::strerror(errno);
+    const std::string reason = host_reason(errno);
     switch (result) {
     case ReplaceResult::done: break;
     case ReplaceResult::cannot_create: fail("cannot open '%s' (%s)\n", name, reason);
