@@ -2,12 +2,12 @@
 
 #include "common/archive/archive.h"
 #include "common/host/files.h"
+#include "common/host/interrupts.h"
 #include "common/host/path_names.h"
 #include "common/host/program_runner.h"
 #include "shell/libgen/source_archive.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -117,7 +117,7 @@ private:
         }
     }
 
-    void extract(const SourceMember& member) const {
+    void extract(const SourceMember& member) {
         const auto refuse = [&](std::string_view reason) {
             throw Failure{format("Cannot create \"%s\": %s", member.name, reason)};
         };
@@ -127,16 +127,18 @@ private:
                                            : "its build would replace the archive");
         const auto file = OutputFile::create(member.name);
         if (!file)
-            refuse(std::strerror(errno));
+            refuse(host_reason(errno));
+        // Until it is put in place, the file guards itself.
+        removed_if_killed_.emplace_back(member.name);
         file->write(member.text);
         if (!file->commit())
-            refuse(std::strerror(errno));
+            refuse(file->reason());
     }
 
     void write_library(const std::vector<SourceMember>& members) {
         const auto output = OutputFile::create(library_);
         if (!output)
-            throw Failure{format("Cannot create output archive: %s", std::strerror(errno))};
+            throw Failure{format("Cannot create output archive: %s", host_reason(errno))};
         owns_library_ = true;
 
         std::string objects;
@@ -144,13 +146,19 @@ private:
             if (member.kind != MemberKind::header)
                 compile_into(objects, member);
         output->write(archive::make_archive(objects));
+        // It is not finished until kvpack has given it a directory.
+        const InterruptsHeld held;
         if (!output->commit())
-            throw Failure{format("Cannot create output archive: %s", std::strerror(errno))};
+            throw Failure{format("Cannot create output archive: %s", output->reason())};
+        removed_if_killed_.emplace_back(library_);
     }
 
     void compile_into(std::string& objects, const SourceMember& member) {
         extract(member);
         work_files_ = member.files();
+        for (const std::string& name : work_files_)
+            if (name != member.name)
+                removed_if_killed_.emplace_back(name);
         std::vector<std::string> arguments = settings_.pass_argv;
         arguments.push_back(as_operand(member.name));
         if (!runner_.run_program("kvcc", arguments))
@@ -199,6 +207,8 @@ private:
     std::vector<std::string> sources_;
     std::vector<std::string> work_files_; // of the member being compiled
     bool owns_library_ = false;
+    // All of that, and the library until it is finished: a kill leaves none of it.
+    std::vector<RemovedIfKilled> removed_if_killed_;
 };
 
 } // namespace
