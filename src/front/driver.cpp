@@ -5,10 +5,11 @@
 #include "front/parse/parser.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace kavrin::front {
 namespace {
@@ -23,18 +24,47 @@ constexpr OutputKind intermediate_file{1, "if", "I-file"};
 constexpr OutputKind preprocessed_file{2, "pp", ".pp file"};
 constexpr OutputKind prototype_file{3, "pro", "prototype file"};
 
-// Null where the file is not wanted, or could not be opened. They are written at the end, when the
-// headers that they must spare are known.
-struct Outputs {
-    std::unique_ptr<DeferredFile> intermediate;
-    std::unique_ptr<DeferredFile> preprocessed;
-    std::unique_ptr<DeferredFile> prototypes;
+// An output held in memory and written whole at the end, when the headers are known that it must
+// spare: an #include can name any file.
+class HeldOutput final : public TextOutput {
+public:
+    explicit HeldOutput(std::string path) : path_(std::move(path)) {}
 
-    bool include(const std::string& name) const {
-        for (const DeferredFile* file : {intermediate.get(), preprocessed.get(), prototypes.get()})
+    const std::string& path() const { return path_; }
+
+    // Writes the file; the host's reason when that fails, and then there is no file.
+    std::optional<std::string> commit() {
+        flush();
+        const std::unique_ptr<OutputFile> file = OutputFile::create(path_);
+        if (!file)
+            return host_reason(errno);
+        file->write(text_);
+        return file->commit() ? std::nullopt : std::optional(file->reason());
+    }
+
+private:
+    void drain(std::string_view bytes) override { text_ += bytes; }
+
+    std::string path_;
+    std::string text_;
+};
+
+// Null where the file is not wanted, or could not be opened.
+struct Outputs {
+    std::unique_ptr<HeldOutput> intermediate;
+    std::unique_ptr<HeldOutput> preprocessed;
+    std::unique_ptr<HeldOutput> prototypes;
+
+    // The kind of the output that `name` would land on, if any.
+    const OutputKind* kind_at(const std::string& name) const {
+        const std::pair<const HeldOutput*, const OutputKind*> files[] = {
+            {intermediate.get(), &intermediate_file},
+            {preprocessed.get(), &preprocessed_file},
+            {prototypes.get(), &prototype_file}};
+        for (const auto& [file, kind] : files)
             if (file && same_entry(file->path(), name))
-                return true;
-        return false;
+                return kind;
+        return nullptr;
     }
 };
 
@@ -46,23 +76,36 @@ std::string source_name(const Options& options, Console& console) {
                          "c");
 }
 
-void report_unopened(const OutputKind& kind, const std::string& name, Console& console) {
-    console.print(">> Cannot open %s '%s'\n", kind.title, name);
+void report_unopened(const OutputKind& kind, const std::string& name, std::string_view reason,
+                     Console& console) {
+    console.print(">> Cannot open %s '%s': %s\n", kind.title, name, reason);
 }
 
-// No output takes the place of the source, nor of another output.
-std::unique_ptr<DeferredFile> open_output(const OutputKind& kind, const Outputs& opened,
-                                          Context& context) {
-    const std::string& source = context.position.file;
+// Why `name` may not be written, if it may not: no output takes the place of the source, nor of
+// another output.
+std::optional<std::string> refusal(const std::string& name, const Outputs& opened,
+                                   const Context& context) {
+    if (same_file(name, context.position.file))
+        return "it is the source file";
+    if (const OutputKind* other = opened.kind_at(name))
+        return format("it is the %s as well", other->title);
+    errno = 0;
+    if (!can_write(name))
+        return errno != 0 ? host_reason(errno) : "it cannot be written";
+    return std::nullopt;
+}
+
+std::unique_ptr<HeldOutput> open_output(const OutputKind& kind, const Outputs& opened,
+                                        Context& context) {
     const std::vector<std::string>& names = context.options.file_names;
     const std::string name = kind.position < names.size()
                                  ? names[kind.position]
-                                 : replace_extension(source, kind.extension);
-    if (same_file(name, source) || opened.include(name) || !can_write(name)) {
-        report_unopened(kind, name, context.console);
+                                 : replace_extension(context.position.file, kind.extension);
+    if (const std::optional<std::string> reason = refusal(name, opened, context)) {
+        report_unopened(kind, name, *reason, context.console);
         return nullptr;
     }
-    return std::make_unique<DeferredFile>(name);
+    return std::make_unique<HeldOutput>(name);
 }
 
 // Nothing when the one that the run is for cannot be opened. It can do without the others.
@@ -116,21 +159,22 @@ bool has_included(const Context& context, const std::string& name) {
 }
 
 // Only now are the headers known that an output must spare, as it spared the source at the start.
-bool close_output(DeferredFile* file, const OutputKind& kind, const Context& context) {
+bool close_output(HeldOutput* file, const OutputKind& kind, const Context& context) {
     if (!file)
         return true;
     if (has_included(context, file->path())) {
-        report_unopened(kind, file->path(), context.console);
+        report_unopened(kind, file->path(), "it is an input, read by #include", context.console);
         return false;
     }
-    if (file->commit())
+    const std::optional<std::string> failure = file->commit();
+    if (!failure)
         return true;
-    context.console.print(">> %s write error\n", kind.title);
+    context.console.print(">> %s write error: %s\n", kind.title, *failure);
     return false;
 }
 
 // An intermediate file of an earlier run would pass for the result of this one.
-void remove_older(const DeferredFile* file, const Context& context) {
+void remove_older(const HeldOutput* file, const Context& context) {
     if (file && !has_included(context, file->path()))
         remove_file(file->path());
 }
