@@ -212,12 +212,14 @@ void Directives::do_include() {
         context_.diagnostics.report(msg::bad_include_name);
 }
 
-// #line number ["file"]. Macros can only help: neither a number nor a string is one.
+// #line number ["file"]. Macros can only help: neither a number nor a string is one. A name with
+// a NUL would be cut short wherever it is written.
 void Directives::do_line() {
     expander_.begin_directive();
     const Lexeme number = expander_.next();
     const std::string name = expanded_operands();
-    if (!is_integer_constant(number.code) || !(name.empty() || is_enclosed(name, '"', '"')))
+    if (!is_integer_constant(number.code) || !(name.empty() || is_enclosed(name, '"', '"')) ||
+        name.find('\0') != name.npos)
         return context_.diagnostics.report(msg::bad_line_directive);
 
     context_.position.line = number.value - 1;
