@@ -6,6 +6,7 @@
 #include "asm/statement.h"
 #include "common/host/files.h"
 
+#include <cerrno>
 #include <ctime>
 #include <new>
 
@@ -53,13 +54,28 @@ void write_reports(Pass& pass) {
         write_cross_reference(pass.symbols, pass.listing);
 }
 
-// No output may take the place of an input.
-std::unique_ptr<OutputFile> create_output(const Assembly& assembly, const std::string& name) {
-    return assembly.files.has_read(name) ? nullptr : OutputFile::create(name);
+// An output file, or why there is none.
+struct NewOutput {
+    std::unique_ptr<OutputFile> file;
+    std::string reason;
+};
+
+// No output may take the place of an input, nor of another output: `other` says which, when
+// the name is that of one.
+NewOutput create_output(const Assembly& assembly, const std::string& name,
+                        std::string_view other = {}) {
+    if (assembly.files.has_read(name))
+        return {nullptr, "it is an input"};
+    if (!other.empty())
+        return {nullptr, std::string(other)};
+    std::unique_ptr<OutputFile> file = OutputFile::create(name);
+    if (!file)
+        return {nullptr, host_reason(errno)};
+    return {std::move(file), {}};
 }
 
-std::string listing_failure(const Options& options) {
-    return format("\n>> cannot open listing file : %s\n", options.listing_name);
+std::string listing_failure(const Options& options, std::string_view reason) {
+    return format("\n>> cannot open listing file : %s (%s)\n", options.listing_name, reason);
 }
 
 FatalError macro_file_failure(std::string_view text) {
@@ -73,11 +89,11 @@ std::unique_ptr<OutputFile> open_listing_file(const Assembly& assembly) {
         return nullptr;
     const bool is_object =
         !options.absolute_listing && same_entry(options.listing_name, options.object_name);
-    std::unique_ptr<OutputFile> file =
-        is_object ? nullptr : create_output(assembly, options.listing_name);
-    if (!file)
-        assembly.console.write(listing_failure(options));
-    return file;
+    NewOutput listing =
+        create_output(assembly, options.listing_name, is_object ? "it is the object file" : "");
+    if (!listing.file)
+        assembly.console.write(listing_failure(options, listing.reason));
+    return std::move(listing.file);
 }
 
 // Removed at the end, or kept for debugging: either would cost an output of its name.
@@ -86,29 +102,40 @@ std::unique_ptr<OutputFile> open_macro_file(const Assembly& assembly) {
     const std::string& name = options.macro_file_name;
     if (name.empty())
         return nullptr;
-    const bool is_output = same_entry(name, options.object_name) ||
-                           (options.listing && same_entry(name, options.listing_name));
-    std::unique_ptr<OutputFile> file = is_output ? nullptr : create_output(assembly, name);
-    if (!file)
-        throw macro_file_failure(format("unable to open temp macro library : %s", name));
-    return file;
+    std::string_view other;
+    if (same_entry(name, options.object_name))
+        other = "it is the object file";
+    else if (options.listing && same_entry(name, options.listing_name))
+        other = "it is the listing file";
+    NewOutput macros = create_output(assembly, name, other);
+    if (!macros.file)
+        throw macro_file_failure(
+            format("unable to open temp macro library : %s (%s)", name, macros.reason));
+    return std::move(macros.file);
 }
 
 // The macro file stays only for debugging.
 void close_text_files(const Options& options, std::unique_ptr<OutputFile> listing_file,
                       std::unique_ptr<OutputFile> macro_file) {
     if (listing_file && !listing_file->commit())
-        throw FatalError{listing_failure(options)};
+        throw FatalError{listing_failure(options, listing_file->reason())};
     if (options.debug && !macro_file->commit())
-        throw macro_file_failure("cannot write to temporary macro file");
+        throw macro_file_failure(
+            format("cannot write to temporary macro file (%s)", macro_file->reason()));
 }
 
 void write_object_file(Pass& pass, std::time_t time) {
     const std::string& name = pass.options.object_name;
     const std::string bytes =
         make_object_file(pass.module, pass.entries, pass.debug, static_cast<std::uint32_t>(time));
-    if (pass.assembly.files.has_read(name) || !write_file(name, bytes))
-        throw FatalError{format("\n>> Cannot open object file : %s\n", name)};
+    NewOutput object = create_output(pass.assembly, name);
+    if (object.file) {
+        object.file->write(bytes);
+        if (object.file->commit())
+            return;
+        object.reason = object.file->reason();
+    }
+    throw FatalError{format("\n>> Cannot open object file : %s (%s)\n", name, object.reason)};
 }
 
 int assemble(const Options& options, Console& console) {
