@@ -9,6 +9,7 @@
 #include "opt/command_line.h"
 #include "opt/phases.h"
 
+#include <cerrno>
 #include <new>
 
 namespace kavrin::opt {
@@ -48,7 +49,8 @@ bool write_output(ifile::Reader& in, OutputFile& output, const Options& options,
         optimize_file(in, output, options, trace, ifile::command_line_comment(arguments));
         if (output.commit())
             return true;
-        console.print("\n>> Cannot write output icode file : %s, Aborting\n", output.path());
+        console.print("\n>> Cannot write output icode file : %s (%s), Aborting\n", output.path(),
+                      output.reason());
     } catch (const Abort& abort) {
         console.write(abort.message);
     } catch (const ifile::DoesNotFit&) {
@@ -72,11 +74,15 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
         return exit_failure;
     }
     // Writing the output over the input or the trace would lose one of them.
-    const bool is_taken =
-        same_file(names.input, names.output) || (trace && same_file(names.trace, names.output));
-    const auto output = is_taken ? nullptr : OutputFile::create(names.output);
+    std::string_view taken_by;
+    if (same_file(names.input, names.output))
+        taken_by = "it is the input";
+    else if (trace && same_file(names.trace, names.output))
+        taken_by = "it is the trace";
+    const auto output = taken_by.empty() ? OutputFile::create(names.output) : nullptr;
     if (!output) {
-        console.print("\n>> Cannot open output icode file : %s, Aborting\n", names.output);
+        console.print("\n>> Cannot open output icode file : %s (%s), Aborting\n", names.output,
+                      taken_by.empty() ? host_reason(errno) : std::string(taken_by));
         return exit_failure;
     }
 
@@ -103,13 +109,15 @@ int optimize_with_trace(const CommandLine& line, const FileNames& names, Argumen
     const auto debug_file =
         debug_level > 0 && !is_taken ? OutputFile::create(names.trace) : nullptr;
     if (debug_level > 0 && !debug_file) {
-        console.print("\n>> Cannot open debug file : %s, Aborting\n", names.trace);
+        console.print("\n>> Cannot open debug file : %s (%s), Aborting\n", names.trace,
+                      is_taken ? "it is the input" : host_reason(errno));
         return exit_failure;
     }
     Trace trace(console, debug_file.get(), debug_level);
     const int status = optimize(line, names, trace, arguments);
     if (debug_file && !debug_file->commit()) {
-        console.print("\n>> Cannot write debug file : %s\n", names.trace);
+        console.print("\n>> Cannot write debug file : %s (%s)\n", names.trace,
+                      debug_file->reason());
         if (status == exit_success) {
             remove_file(names.output);
             console.print("\n>>>> Optimizer terminated abnormally.\n");
