@@ -3,6 +3,8 @@
 #include "codegen/diagnostics.h"
 #include "common/host/path_names.h"
 
+#include <cerrno>
+
 namespace kavrin::codegen {
 
 Files::Files(const Options& options, Console& console) : options_(options), console_(console) {
@@ -23,7 +25,7 @@ Files::Files(const Options& options, Console& console) : options_(options), cons
 
     std::optional<std::string> bytes = read_file(input_name_);
     if (!bytes)
-        fail("open", "icode", input_name_);
+        fail("open", "icode", input_name_, {});
     input_ = std::move(*bytes);
 }
 
@@ -36,11 +38,18 @@ void Files::create_outputs() {
 
 // One file cannot have two roles.
 std::unique_ptr<OutputFile> Files::create(std::string_view role, const std::string& name) {
-    const bool is_taken = same_file(name, input_name_) || (temp_ && same_file(name, temp_name_)) ||
-                          (output_ && same_file(name, output_name_));
-    std::unique_ptr<OutputFile> file = is_taken ? nullptr : OutputFile::create(name);
+    std::string_view taken_by;
+    if (same_file(name, input_name_))
+        taken_by = "it is the input file";
+    else if (temp_ && same_file(name, temp_name_))
+        taken_by = "it is the temp file";
+    else if (output_ && same_file(name, output_name_))
+        taken_by = "it is the output file";
+    if (!taken_by.empty())
+        fail("open", role, name, taken_by);
+    std::unique_ptr<OutputFile> file = OutputFile::create(name);
     if (!file)
-        fail("open", role, name);
+        fail("open", role, name, host_reason(errno));
     return file;
 }
 
@@ -69,11 +78,15 @@ void Files::finish(bool keep_output) {
 
 void Files::commit(std::string_view role, OutputFile& file) {
     if (!file.commit())
-        fail("write", role, file.path());
+        fail("write", role, file.path(), file.reason());
 }
 
-void Files::fail(std::string_view verb, std::string_view role, std::string_view name) {
-    console_.print("\n>> Cannot %s %s file: %s, Aborting\n", verb, role, name);
+void Files::fail(std::string_view verb, std::string_view role, std::string_view name,
+                 std::string_view reason) {
+    if (reason.empty())
+        console_.print("\n>> Cannot %s %s file: %s, Aborting\n", verb, role, name);
+    else
+        console_.print("\n>> Cannot %s %s file: %s (%s), Aborting\n", verb, role, name, reason);
     throw Abort{};
 }
 

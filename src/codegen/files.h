@@ -34,7 +34,9 @@ public:
 private:
     std::unique_ptr<OutputFile> create(std::string_view role, const std::string& name);
     void commit(std::string_view role, OutputFile& file);
-    [[noreturn]] void fail(std::string_view verb, std::string_view role, std::string_view name);
+    // `reason` says why, unless it is empty.
+    [[noreturn]] void fail(std::string_view verb, std::string_view role, std::string_view name,
+                           std::string_view reason);
 
     const Options& options_;
     Console& console_;
