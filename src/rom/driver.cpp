@@ -26,7 +26,7 @@ void write_outputs(const Executable& executable, Selection& selection, const Set
     if (map_file)
         map.emplace(*map_file, settings).write_map_header(executable, selection);
     else if (settings.map_file)
-        reporter.warning("cannot open map file %s", *settings.map_file);
+        reporter.warning("cannot open map file %s: %s", *settings.map_file, files.why());
 
     Image image(settings, selection.output_order, executable.entry_point, files,
                 map ? &*map : nullptr, reporter);

@@ -147,8 +147,12 @@ bool file_exists(const std::string& path) {
 }
 
 bool can_write(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     const std::optional<Destination> destination = destination_of(path);
-    if (!destination || destination->target.empty())
+    if (!destination)
         return false;
     if (destination->is_direct)
         return ::access(path.c_str(), W_OK) == 0;

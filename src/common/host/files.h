@@ -17,7 +17,7 @@ std::optional<std::string> read_file(const std::string& path);
 
 bool file_exists(const std::string& path);
 
-// Whether `path` could be opened for writing. Changes nothing.
+// Whether `path` could be opened for writing; when not, `errno` tells why. Changes nothing.
 bool can_write(const std::string& path);
 
 // In seconds since 1970; 0 for anything but a regular file.

@@ -4,6 +4,7 @@
 #include "common/host/text.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kavrin::rom {
 namespace {
@@ -120,7 +121,7 @@ private:
         if (can_write(*name))
             settings_.map_file = name;
         else
-            reporter_.warning("cannot open map file %s", *name);
+            reporter_.warning("cannot open map file %s: %s", *name, host_reason(errno));
     }
 
     void set_order() {

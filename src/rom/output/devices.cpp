@@ -34,7 +34,7 @@ void Devices::emit(Address address, Words locations) {
 
     for (const Device& device : devices_)
         if (device.file->failed())
-            files_.fail(device.file->path());
+            files_.fail(*device.file);
 }
 
 void Devices::end_lines() {
@@ -48,7 +48,7 @@ void Devices::close() {
         device.writer->end_file();
         device.file->flush();
         if (device.file->failed())
-            files_.fail(device.file->path());
+            files_.fail(*device.file);
     }
     for (const Device& device : devices_)
         files_.commit(*device.file);
