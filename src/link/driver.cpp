@@ -66,8 +66,9 @@ void remove_stale_output(const Link& link, Arguments words) {
         if (!follows_o && same_file(add_default_extension(words[i]), output))
             return;
     }
+    // A symbolic link stays, and leads to no file until a link succeeds.
     if (!link.sources.includes(output))
-        remove_file(output);
+        remove_file(output_target(output).value_or(output));
 }
 
 } // namespace
