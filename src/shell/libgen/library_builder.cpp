@@ -139,7 +139,8 @@ private:
         const auto output = OutputFile::create(library_);
         if (!output)
             throw Failure{format("Cannot create output archive: %s", host_reason(errno))};
-        owns_library_ = true;
+        // Through a symbolic link, the library is the file that it names, and the link stays.
+        library_file_ = output_target(library_).value_or(library_);
 
         std::string objects;
         for (const SourceMember& member : members)
@@ -150,7 +151,7 @@ private:
         const InterruptsHeld held;
         if (!output->commit())
             throw Failure{format("Cannot create output archive: %s", output->reason())};
-        removed_if_killed_.emplace_back(library_);
+        removed_if_killed_.emplace_back(*library_file_);
     }
 
     void compile_into(std::string& objects, const SourceMember& member) {
@@ -186,8 +187,8 @@ private:
             return;
         remove_files(sources_);
         remove_files(work_files_);
-        if (owns_library_)
-            remove_file(library_);
+        if (library_file_)
+            remove_file(*library_file_);
         console_.print("\n>> Archive \"%s\" not built\n", library_);
     }
 
@@ -205,8 +206,8 @@ private:
     // What this run has put into the directory, and so may take out again.
     std::vector<std::string> headers_;
     std::vector<std::string> sources_;
-    std::vector<std::string> work_files_; // of the member being compiled
-    bool owns_library_ = false;
+    std::vector<std::string> work_files_;     // of the member being compiled
+    std::optional<std::string> library_file_; // once made
     // All of that, and the library until it is finished: a kill leaves none of it.
     std::vector<RemovedIfKilled> removed_if_killed_;
 };
