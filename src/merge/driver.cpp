@@ -6,6 +6,7 @@
 #include "merge/interlist.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kavrin::merge {
 namespace {
@@ -56,8 +57,18 @@ int run(Arguments arguments, Console& console) {
                           std::ranges::any_of(merged.sources, [&](const std::string& source) {
                               return same_file(source, output);
                           });
-    if (is_input || !write_file(output, merged.text)) {
-        console.print(">> Cannot write output file: %s\n", output);
+    if (is_input) {
+        console.print(">> Cannot write output file: %s (it is an input)\n", output);
+        return exit_failure;
+    }
+    const auto file = OutputFile::create(output);
+    if (!file) {
+        console.print(">> Cannot write output file: %s (%s)\n", output, host_reason(errno));
+        return exit_failure;
+    }
+    file->write(merged.text);
+    if (!file->commit()) {
+        console.print(">> Cannot write output file: %s (%s)\n", output, file->reason());
         return exit_failure;
     }
     return exit_success;
