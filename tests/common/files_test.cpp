@@ -141,11 +141,13 @@ TEST_F(Scratch, AFailedWriteLeavesTheEarlierFileAndTellsWhy) {
     ASSERT_TRUE(file);
     file->write(big);
     const bool committed = file->commit();
+    const ReplaceResult replaced = replace_file(at("a.out"), big);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_FALSE(committed);
     EXPECT_EQ(file->reason(), "File too large");
+    EXPECT_EQ(replaced, ReplaceResult::cannot_write);
     EXPECT_EQ(contents("a.out"), "old");
     EXPECT_EQ(entries(), Names{"a.out"});
 }

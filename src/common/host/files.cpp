@@ -366,14 +366,18 @@ bool OutputFile::commit() {
     flush();
     if (::close(std::exchange(descriptor_, -1)) != 0)
         fail(errno);
-    if (!place_)
+    if (!place_) {
+        if (failed())
+            errno = error_;
         return !failed();
+    }
     if (!failed() && std::rename(place_->temporary->path().c_str(), place_->target.c_str()) != 0) {
         fail(errno);
         renaming_failed_ = true;
     }
     if (failed()) {
         place_->discard();
+        errno = error_;
     } else {
         // Whole and in place: a kill from now on leaves it.
         place_->temporary.reset();

@@ -56,11 +56,12 @@ std::optional<std::string> output_target(const std::string& path);
 // is copied, and then removed.
 bool move_file(const std::string& from, const std::string& to);
 
-// Writes a whole file, or leaves none.
+// Writes a whole file, or leaves none; on failure `errno` tells why.
 [[nodiscard]] bool write_file(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` as an OutputFile does, but also over a file that may not be written, as long as
-// its directory may: only the directory's permissions decide who may replace a file.
+// its directory may: only the directory's permissions decide who may replace a file. On failure
+// `errno` tells why.
 enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
 [[nodiscard]] ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
@@ -90,7 +91,7 @@ public:
     std::string reason() const { return failed() ? host_reason(error_) : std::string(); }
 
     // Puts the file in place; false, and the earlier file is still there, when anything was not
-    // written.
+    // written. Then `errno` tells why, as reason() does.
     [[nodiscard]] bool commit();
 
 private:
