@@ -194,7 +194,8 @@ bool same_entry(const std::string& first, const std::string& second) {
 }
 
 bool remove_file(const std::string& path) {
-    return regular_file_status(path) && ::unlink(path.c_str()) == 0;
+    const std::optional<std::string> target = output_target(path);
+    return target && regular_file_status(*target) && ::unlink(target->c_str()) == 0;
 }
 
 std::string host_reason(int error_number) {

@@ -41,7 +41,8 @@ bool same_file(const std::string& a, const std::string& b);
 // not there yet, or one existing file.
 bool same_entry(const std::string& a, const std::string& b);
 
-// Removes a regular file, and nothing else: an output may be /dev/null.
+// Removes a regular file, and nothing else: an output may be /dev/null. Through a symbolic link it
+// removes the file that the link names, as an output through it writes that file; the link stays.
 bool remove_file(const std::string& path);
 
 // The host's words for an error number, as strerror gives them: "No space left on device".
@@ -53,7 +54,7 @@ std::string host_reason(int error_number);
 std::optional<std::string> output_target(const std::string& path);
 
 // Gives a file another name, in place of the file that `to` leads to. Into a device or a pipe it
-// is copied, and then removed.
+// is copied, and then removed. On failure `errno` tells why.
 bool move_file(const std::string& from, const std::string& to);
 
 // Writes a whole file, or leaves none; on failure `errno` tells why.

@@ -1,5 +1,7 @@
 #include "common/host/interrupts.h"
 
+#include "common/host/files.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -93,17 +95,22 @@ void catch_interrupts() {
     }
 }
 
-RemovedIfKilled::RemovedIfKilled(std::string path)
-    : path_(std::make_unique<const std::string>(std::move(path))),
-      entry_(take_slot(path_->c_str())) {}
+RemovedIfKilled::RemovedIfKilled(std::string path) {
+    // A file's maker may still want the reason for a failure that came before.
+    const int error = errno;
+    std::string removed = output_target(path).value_or(path);
+    names_ = std::make_unique<const Names>(Names{std::move(path), std::move(removed)});
+    entry_ = take_slot(names_->removed.c_str());
+    errno = error;
+}
 
 RemovedIfKilled::RemovedIfKilled(RemovedIfKilled&& other) noexcept
-    : path_(std::move(other.path_)), entry_(std::exchange(other.entry_, nullptr)) {}
+    : names_(std::move(other.names_)), entry_(std::exchange(other.entry_, nullptr)) {}
 
 RemovedIfKilled& RemovedIfKilled::operator=(RemovedIfKilled&& other) noexcept {
     if (this != &other) {
         forget();
-        path_ = std::move(other.path_);
+        names_ = std::move(other.names_);
         entry_ = std::exchange(other.entry_, nullptr);
     }
     return *this;

@@ -21,7 +21,8 @@ namespace kavrin {
 // under nohup). run_main calls it.
 void catch_interrupts();
 
-// While one lives, its file is removed if the program is killed. It is not removed otherwise.
+// While one lives, its file is removed if the program is killed. It is not removed otherwise. A
+// symbolic link stays: the file that it names is what the program wrote, and what goes.
 class RemovedIfKilled {
 public:
     explicit RemovedIfKilled(std::string path);
@@ -31,13 +32,19 @@ public:
     RemovedIfKilled& operator=(const RemovedIfKilled&) = delete;
     ~RemovedIfKilled();
 
-    const std::string& path() const { return *path_; }
+    // As it was given.
+    const std::string& path() const { return names_->given; }
 
 private:
+    struct Names {
+        std::string given;
+        std::string removed; // at the end of the links
+    };
+
     void forget();
 
     // On the heap, so that the text that the handler reads stays where it is when this one moves.
-    std::unique_ptr<const std::string> path_;
+    std::unique_ptr<const Names> names_;
     void* entry_ = nullptr; // where the handler finds the text; null once moved from
 };
 

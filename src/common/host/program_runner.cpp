@@ -93,7 +93,7 @@ bool ProgramRunner::rename_file(const std::string& from, const std::string& to) 
         console_.print("rename %s %s\n", from, to);
     if (!acts() || move_file(from, to))
         return true;
-    console_.print(">> cannot rename %s to %s\n", from, to);
+    console_.print(">> cannot rename %s to %s: %s\n", from, to, host_reason(errno));
     return false;
 }
 
