@@ -2,6 +2,7 @@
 // handed its console, so that a test or a fuzzer can run it in-process on one of its own.
 #pragma once
 
+#include "common/host/text.h"
 #include "common/host/text_output.h"
 
 #include <string>
@@ -11,11 +12,12 @@ namespace kavrin {
 
 class Console : public TextOutput {
 public:
-    // Shows `text` and reads one line, without its line end. End of input is an empty answer.
+    // Shows `text` and reads one line. The answer is what was typed between the blanks around it,
+    // which no file name begins or ends with; an answer of blanks, or the end of input, is empty.
     std::string prompt(std::string_view text) {
         write(text);
         flush();
-        return read_line();
+        return std::string(trim_front(trim_back(read_line())));
     }
 
 protected:

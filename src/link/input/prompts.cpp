@@ -39,9 +39,8 @@ std::vector<std::string> prompt_for_arguments(Console& console, Reporter& report
     const std::string command_files = console.prompt("\n     Command files: ");
     const std::string objects = prompt_for_objects(console);
     const std::string default_output = default_output_name(command_files, objects);
-    // The output is one name, which may hold blanks, but does not begin or end with them.
-    std::string output(
-        trim_front(trim_back(console.prompt(format("     Output file [%s]: ", default_output)))));
+    // The output is one name, which may hold blanks.
+    std::string output = console.prompt(format("     Output file [%s]: ", default_output));
     const std::string options = console.prompt("     Options: ");
 
     const std::string line = format("%s %s %s", options, command_files, objects);
