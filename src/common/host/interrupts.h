@@ -5,9 +5,10 @@
 // RemovedIfKilled (the temporaries of its OutputFiles, and the work files of the shells) and dies
 // of the same signal, so that whoever started it sees how it ended.
 //
-//     RemovedIfKilled guard(work_file);   // from here on, a kill removes work_file
-//     run_pass(work_file);
-//     }                                    // and from here on, it no longer does
+//     {
+//         const RemovedIfKilled guard(work_file);   // from here on, a kill removes work_file
+//         run_pass(work_file);
+//     }                                             // and from here on, it no longer does
 #pragma once
 
 #include <csignal>
