@@ -18,6 +18,8 @@ namespace {
 constexpr mode_t new_file_mode = 0666;
 constexpr mode_t permission_bits = 07777;
 constexpr std::size_t largest_input = std::size_t{1} << 31;
+// As many links in a row as the host follows when it opens a file.
+constexpr int max_links_followed = 40;
 
 class Descriptor {
 public:
@@ -39,9 +41,6 @@ std::optional<struct stat> regular_file_status(const std::string& path) {
         return std::nullopt;
     return status;
 }
-
-// As many links in a row as the host follows when it opens a file.
-constexpr int max_links_followed = 40;
 
 // Keeps `errno` as a failure left it, across the clean-up after it.
 class ErrorKept {
@@ -280,9 +279,11 @@ struct OutputFile::Place {
             descriptor = create_temporary_beside(target, temporary);
             if (descriptor < 0)
                 return false;
-            // The owner stays, where the host lets it, and the permissions always do.
-            (void)::fchown(descriptor, status.st_uid, status.st_gid);
-            (void)::fchmod(descriptor, status.st_mode & permission_bits);
+            // The owner stays where the host lets it, and the permissions do; but as a write by
+            // another would, a new owner drops the set-user and set-group bits.
+            const bool owned = ::fchown(descriptor, status.st_uid, status.st_gid) == 0;
+            const mode_t kept = owned ? permission_bits : permission_bits & ~(S_ISUID | S_ISGID);
+            (void)::fchmod(descriptor, status.st_mode & kept);
             return true;
         }
         if (errno != ENOENT)
@@ -334,7 +335,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, bool may_r
     if (!destination)
         return nullptr;
     if (destination->is_direct) {
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (descriptor < 0)
             return nullptr;
         return std::unique_ptr<OutputFile>(new OutputFile(path, nullptr, descriptor));
