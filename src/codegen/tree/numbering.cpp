@@ -32,12 +32,17 @@ Needs both(const Needs& a, bool a_is_indirect, const Needs& b, bool b_is_indirec
 }
 
 // True whenever a support routine may be called; a constant operand can still spare the call.
+// Model 71 divides an unsigned value by a constant other than 0 in line; a divisor of 0 is left
+// to the routine, which meets it at run time.
 bool may_call_runtime(const Node& node, const Options& options) {
     const Op op = plain_operator(node.op);
     if (op == Op::MULT)
         return !options.use_mpyi && !arithmetic_type(node).is_floating();
-    if (op == Op::DIV && options.is_model_71())
-        return node.right->op != Op::ICON || !arithmetic_type(node).is_unsigned();
+    if (op == Op::DIV && options.is_model_71()) {
+        const bool divides_in_line = node.right->op == Op::ICON && node.right->value != 0 &&
+                                     arithmetic_type(node).is_unsigned();
+        return !divides_in_line;
+    }
     return op == Op::DIV || op == Op::MOD;
 }
 
