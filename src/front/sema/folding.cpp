@@ -73,12 +73,91 @@ std::optional<std::int64_t> apply_integer(Op op, const Node& left, const Node& r
     }
 }
 
+bool is_constant(const Node* node) {
+    return node->op == ICON || node->op == FCON;
+}
+
+bool is_true(const Node* constant) {
+    return constant->op == ICON ? constant->value != 0 : read_floating(constant) != 0;
+}
+
+bool is_zero_divisor(const Node* node) {
+    return (node->op == ICON && node->value == 0) ||
+           (node->op == FCON && read_floating(node) == 0.0);
+}
+
+// The operators that folding computes when their operands are constants.
+bool folds_over_constants(Op op) {
+    switch (op) {
+    case UMINUS:
+    case EXCLAIM:
+    case NOTB:
+    case SCONV:
+    case PLUS:
+    case MINUS:
+    case MULT:
+    case DIV:
+    case MOD:
+    case ANDB:
+    case ORB:
+    case XORB:
+    case SLL:
+    case SRL:
+    case COMMAOP:
+    case ANDAND:
+    case OROR:
+    case QUEST:
+    case COLON:
+    case EQ:
+    case NEQ:
+    case LE:
+    case LT:
+    case GE:
+    case GT:
+    case ULE:
+    case ULT:
+    case UGE:
+    case UGT: return true;
+    default: return false;
+    }
+}
+
+// Whether the tree is made of constants only and is left unfolded because it divides by zero
+// somewhere. Trees can be as deep as the expression is long, so the walk keeps its own stack.
+bool is_constant_but_for_zero_divisor(const Node* tree) {
+    std::vector<const Node*> due{tree};
+    bool divides_by_zero = false;
+    while (!due.empty()) {
+        const Node* node = due.back();
+        due.pop_back();
+        if (is_constant(node))
+            continue;
+        if (!folds_over_constants(node->op))
+            return false;
+        divides_by_zero |= (node->op == DIV || node->op == MOD) && is_zero_divisor(node->right);
+        due.push_back(node->left);
+        if (node->right)
+            due.push_back(node->right);
+    }
+    return divides_by_zero;
+}
+
+// 0 && x  ->  0,  1 || x  ->  1, for an x that is never evaluated. Any x of constants comes to a
+// constant itself, unless it divides by zero; that division does not happen here, so it does not
+// keep the expression from being a constant. An integer and a floating operand stay as written,
+// as they do where both are constants.
+Node* fold_short_circuit(Node* node) {
+    const bool are_alike = (node->left->op == FCON) == node->right->type.is_floating();
+    if (!are_alike || is_true(node->left) != (node->op == OROR) ||
+        !is_constant_but_for_zero_divisor(node->right))
+        return node;
+    node->become_integer(node->op == OROR ? 1 : 0);
+    return node;
+}
+
 // constant ? a : b  ->  a or b
 Node* fold_conditional(Node* node) {
-    const Node* condition = node->left;
-    const bool is_true =
-        condition->op == ICON ? condition->value != 0 : read_floating(condition) != 0;
-    Node* chosen = is_true ? node->right->left : node->right->right;
+    Node* chosen = is_true(node->left) ? node->right->left : node->right->right;
     chosen->retype(node->type);
     chosen->is_cast |= chosen->op == SCON; // no longer an array, for sizeof
     return chosen;
@@ -97,9 +176,7 @@ bool Folder::divides_by_zero(const Node* node) {
     const Op op = node->op;
     if (op != DIV && op != MOD && op != DIVASG && op != MODASG)
         return false;
-    const Node* divisor = node->right;
-    const bool is_zero = (divisor->op == ICON && divisor->value == 0) ||
-                         (divisor->op == FCON && read_floating(divisor) == 0.0);
+    const bool is_zero = is_zero_divisor(node->right);
     if (is_zero)
         diagnostics_.report(msg::division_by_zero);
     return is_zero;
@@ -110,10 +187,12 @@ Node* Folder::fold_expression(Node* node) {
         return node;
     const Node* left = node->left;
     const Node* right = node->right ? node->right : left;
-    if (left->op != ICON && left->op != FCON)
+    if (!is_constant(left))
         return node;
     if (node->op == QUEST)
         return fold_conditional(node);
+    if ((node->op == ANDAND || node->op == OROR) && !is_constant(right))
+        return fold_short_circuit(node);
     if (left->op != right->op)
         return node;
 

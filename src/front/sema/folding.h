@@ -5,6 +5,7 @@
 // format, as the assembler will read it: below its range a constant is 0.0, and above it the
 // largest value of its sign, with a warning, as the processor's own arithmetic saturates. A
 // division by zero has no value: it is warned of and left for the program to meet at run time.
+// Where it is never evaluated, as in 0 && 1 / 0, the expression around it is still a constant.
 #pragma once
 
 #include "front/model/node.h"
