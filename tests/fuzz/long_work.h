@@ -3,13 +3,13 @@
 // (each level multiplies the text). These are rough guesses at such input; what slips through has
 // to be judged by eye.
 //
-// Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes) or
-// `$loop 0FFFH` counts for what it asks. A count that is a symbol or an expression counts as the
-// default, unless its text is long. A loop is also judged by the statements it carries out in all:
-// 3,000 rounds of a hundred lines that each print an error take seconds under the sanitizers. A
-// macro call counts for the statements of its body, and for the loops that the body leaves open;
-// a body that calls itself counts for as deep as expansions nest, unless it has conditions that
-// may end the calls earlier.
+// Loop counts are read as the assembler reads a constant, so that `.loop 'ab'` (25,185 passes),
+// `.loop "ab"` (24,930) or `$loop 0FFFH` counts for what it asks. A count that is a symbol or an
+// expression counts as the default, unless its text is long. A loop is also judged by the
+// statements it carries out in all: 3,000 rounds of a hundred lines that each print an error take
+// seconds under the sanitizers. A macro call counts for the statements of its body, and for the
+// loops that the body leaves open; a body that calls itself counts for as deep as expansions nest,
+// unless it has conditions that may end the calls earlier.
 #pragma once
 
 #include "asm/limits.h"
@@ -41,15 +41,18 @@ inline std::string_view first_word(std::string_view text) {
     return words.empty() ? "" : words.front();
 }
 
-// A character constant packs up to four characters, the first one lowest; without its closing quote
-// it runs to the end of the line.
-inline std::int64_t character_constant(std::string_view text) {
+// A quoted constant packs up to four characters: '...' with the first one lowest, "..." with the
+// first one highest. Without its closing quote it runs to the end of the line.
+inline std::int64_t quoted_constant(std::string_view text) {
+    const char quote = text.front();
     std::uint32_t value = 0;
     int count = 0;
     for (std::size_t i = 1; i < text.size() && count < 4; ++i) {
-        if (text[i] == '\'' && (i + 1 == text.size() || text[++i] != '\''))
+        if (text[i] == quote && (i + 1 == text.size() || text[++i] != quote))
             break;
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * count++);
+        const auto c = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i]));
+        value = quote == '"' ? value << 8 | c : value | c << (8 * count);
+        ++count;
     }
     return static_cast<std::int32_t>(value);
 }
@@ -72,8 +75,8 @@ inline std::optional<std::int64_t> number(std::string_view text) {
 }
 
 inline std::optional<std::int64_t> leading_constant(std::string_view text) {
-    if (text.starts_with('\''))
-        return character_constant(text);
+    if (text.starts_with('\'') || text.starts_with('"'))
+        return quoted_constant(text);
     return number(text);
 }
 
