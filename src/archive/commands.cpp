@@ -27,18 +27,22 @@ public:
     OldArchive& operator=(const OldArchive&) = delete;
 
     bool exists() const { return bytes_.has_value(); }
+    // Why it could not be read.
+    std::string reason() const { return host_reason(error_); }
     std::optional<archive::Member> next_member();
 
 private:
     const std::string& name_;
     std::optional<std::string> bytes_;
+    int error_;
     archive::Reader reader_;
 };
 
 OldArchive::OldArchive(const std::string& name)
-    : name_(name), bytes_(read_file(name)), reader_(bytes_ ? *bytes_ : std::string_view()) {
+    : name_(name), bytes_(read_file(name)), error_(bytes_ ? 0 : errno),
+      reader_(bytes_ ? *bytes_ : std::string_view()) {
     if (!bytes_ && file_exists(name))
-        fail("cannot open '%s'\n", name);
+        fail("cannot open '%s' (%s)\n", name, reason());
     if (bytes_ && !archive::has_magic(*bytes_))
         fail("'%s' not in archive format\n", name);
 }
@@ -79,7 +83,9 @@ private:
     void write_archive();
 
     void announce(std::string_view action, std::string_view name);
-    void report_not_found(std::string_view name);
+    // A file named on the command line that is not in the archive, or not on disk; the host's
+    // reason when it is there but cannot be read.
+    void report_not_found(std::string_view name, std::string_view reason = {});
 
     const Request& request_;
     Console& console_;
@@ -92,7 +98,7 @@ private:
 bool Archiver::run() {
     const Command command = request_.command;
     if (!old_.exists() && command != Command::add && command != Command::replace)
-        fail("cannot open '%s'\n", request_.archive_name);
+        fail("cannot open '%s' (%s)\n", request_.archive_name, old_.reason());
     if (!old_.exists() && !request_.quiet_mode)
         console_.print("  ==>  new archive '%s'\n", request_.archive_name);
 
@@ -197,7 +203,7 @@ void Archiver::add_remaining_files() {
 std::optional<std::string> Archiver::read_disk_file(const std::string& path) {
     std::optional<std::string> bytes = read_file(path);
     if (!bytes)
-        report_not_found(path);
+        report_not_found(path, errno == ENOENT ? std::string() : host_reason(errno));
     return bytes;
 }
 
@@ -247,8 +253,9 @@ void Archiver::announce(std::string_view action, std::string_view name) {
         console_.print("  ==>  %s '%s'\n", action, name);
 }
 
-void Archiver::report_not_found(std::string_view name) {
-    print_error(console_, format("'%s' not found\n", name));
+void Archiver::report_not_found(std::string_view name, std::string_view reason) {
+    print_error(console_, reason.empty() ? format("'%s' not found\n", name)
+                                         : format("'%s' not found (%s)\n", name, reason));
     succeeded_ = false;
 }
 

@@ -3,6 +3,9 @@
 #include "asm/expr/forced_substitution.h"
 #include "asm/module/predefined.h"
 #include "asm/source/long_lines.h"
+#include "common/host/files.h"
+
+#include <cerrno>
 
 namespace kavrin::assembler {
 namespace {
@@ -10,7 +13,8 @@ namespace {
 const SourceFile& open_source(SourceFiles& files, const std::string& name) {
     const SourceFile* source = files.open(name, SourceFiles::Mode::text);
     if (!source)
-        throw FatalError{format("\n>> cannot open source file : %s\n", name)};
+        throw FatalError{
+            format("\n>> cannot open source file : %s (%s)\n", name, host_reason(errno))};
     return *source;
 }
 

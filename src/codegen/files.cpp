@@ -25,7 +25,7 @@ Files::Files(const Options& options, Console& console) : options_(options), cons
 
     std::optional<std::string> bytes = read_file(input_name_);
     if (!bytes)
-        fail("open", "icode", input_name_, {});
+        fail("open", "icode", input_name_, host_reason(errno));
     input_ = std::move(*bytes);
 }
 

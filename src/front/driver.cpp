@@ -199,7 +199,8 @@ int run(Arguments arguments, Console& console) {
     context.position.file = source_name(options, console);
     const std::optional<std::string> source = read_file(context.position.file);
     if (!source) {
-        console.print(">> Cannot open source file '%s'\n", context.position.file);
+        console.print(">> Cannot open source file '%s': %s\n", context.position.file,
+                      host_reason(errno));
         return exit_failure;
     }
     std::optional<Outputs> outputs = open_outputs(context);

@@ -48,7 +48,7 @@ int run(Arguments arguments, Console& console) {
                                                          : replace_extension(input, "cl");
     const std::optional<std::string> assembly = read_file(input);
     if (!assembly) {
-        console.print(">> Cannot open input file: %s\n", input);
+        console.print(">> Cannot open input file: %s (%s)\n", input, host_reason(errno));
         return exit_failure;
     }
     // The output takes the place of no input: the assembly file, nor a C file that it names.

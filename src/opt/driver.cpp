@@ -65,7 +65,8 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
     Console& console = trace.console();
     const std::optional<std::string> input = read_file(names.input);
     if (!input) {
-        console.print("\n>> Cannot open input icode file : %s, Aborting\n", names.input);
+        console.print("\n>> Cannot open input icode file : %s (%s), Aborting\n", names.input,
+                      host_reason(errno));
         return exit_failure;
     }
     ifile::Reader in(*input);

@@ -228,6 +228,22 @@ TEST_F(Scratch, AnOutputThatCannotBeMadeLeavesTheReasonInErrno) {
     EXPECT_EQ(entries(), (Names{"file", "folder", "loop"}));
 }
 
+TEST_F(Scratch, AnInputThatCannotBeReadLeavesTheReasonInErrno) {
+    make("file", "x");
+    directory("folder");
+    link("loop", "loop");
+    struct Case {
+        std::string name;
+        int error;
+    };
+    for (const Case& test : std::initializer_list<Case>{
+             {"folder", EISDIR}, {"missing", ENOENT}, {"file/a.c", ENOTDIR}, {"loop", ELOOP}}) {
+        errno = 0;
+        EXPECT_FALSE(read_file(at(test.name))) << test.name;
+        EXPECT_EQ(errno, test.error) << test.name << ": " << host_reason(errno);
+    }
+}
+
 // In a child of its own, which the kill ends.
 TEST_F(Scratch, AKillRemovesWhatIsMarkedAndThenDiesOfItsSignal) {
     make("kept", "a file that was marked, but no longer is");

@@ -119,9 +119,12 @@ std::optional<Destination> destination_of(const std::string& path) {
 std::optional<std::string> read_file(const std::string& path) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) >= largest_input)
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
         return std::nullopt;
+    if (S_ISDIR(status.st_mode) || static_cast<std::size_t>(status.st_size) >= largest_input) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EFBIG;
+        return std::nullopt;
+    }
 
     // The size is only a hint: a pipe has none. The spare byte lets the last read find the end.
     std::string bytes(status.st_size + 1, '\0');
@@ -132,8 +135,12 @@ std::optional<std::string> read_file(const std::string& path) {
             break;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 || (used += count) >= largest_input)
+        if (count < 0)
             return std::nullopt;
+        if ((used += count) >= largest_input) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
         if (used == bytes.size())
             bytes.resize(2 * used);
     }

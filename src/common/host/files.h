@@ -12,7 +12,8 @@
 
 namespace kavrin {
 
-// Nothing when the file cannot be opened or read, is a directory, or exceeds 2 GiB.
+// Nothing when the file cannot be opened or read, is a directory, or exceeds 2 GiB; then `errno`
+// tells why.
 std::optional<std::string> read_file(const std::string& path);
 
 bool file_exists(const std::string& path);

@@ -1,11 +1,13 @@
 #include "link/input/loader.h"
 
 #include "common/archive/archive.h"
+#include "common/host/files.h"
 #include "common/host/path_names.h"
 #include "link/input/object_reader.h"
 #include "link/input/options.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kavrin::link {
 namespace {
@@ -29,7 +31,8 @@ std::string_view Loader::open_input_file(std::string_view name, Position named_a
     const std::string path = add_default_extension(name);
     const std::optional<Source> source = link_.sources.read(path);
     if (!source)
-        link_.report.fatal(Position{named_at.file}, "can't open file %s for input", path);
+        link_.report.fatal(Position{named_at.file}, "can't open file %s for input: %s", path,
+                           host_reason(errno));
     classify_input_file(*source, named_at);
     return source->name;
 }

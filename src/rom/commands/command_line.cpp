@@ -6,6 +6,8 @@
 #include "rom/commands/command_file.h"
 #include "rom/commands/options.h"
 
+#include <cerrno>
+
 namespace kavrin::rom {
 namespace {
 
@@ -56,7 +58,7 @@ private:
         const std::string name = add_extension(given_name, "out");
         std::optional<std::string> bytes = read_file(name);
         if (!bytes)
-            reporter_.fatal("cannot open input file %s", name);
+            reporter_.fatal("cannot open input file %s: %s", name, host_reason(errno));
         if (bytes->size() < sizeof coff::KAVRINMAGIC)
             reporter_.fatal("cannot read input file %s", name);
         settings_.files_read.push_back(name);

@@ -49,7 +49,7 @@ private:
     std::string read_archive() const {
         std::optional<std::string> bytes = read_file(archive_);
         if (!bytes)
-            throw Failure{format("Cannot open archive \"%s\"", archive_)};
+            throw Failure{format("Cannot open archive \"%s\": %s", archive_, host_reason(errno))};
         if (!archive::has_magic(*bytes))
             throw Failure{format("File \"%s\" not an archive", archive_)};
         return std::move(*bytes);
