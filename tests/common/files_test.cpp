@@ -244,6 +244,32 @@ TEST_F(Scratch, AnInputThatCannotBeReadLeavesTheReasonInErrno) {
     }
 }
 
+// The host would read such a name only up to the NUL, and so reach "file".
+TEST_F(Scratch, ANameThatHoldsANulNamesNoFile) {
+    make("file", "x");
+    const std::string name = at(std::string("file\0.out", 9));
+    const auto expect_none = [](bool found, const char* what) {
+        EXPECT_FALSE(found) << what;
+        EXPECT_EQ(errno, ENOENT) << what << ": " << host_reason(errno);
+        errno = 0;
+    };
+    expect_none(read_file(name).has_value(), "read_file");
+    expect_none(file_exists(name), "file_exists");
+    expect_none(identity_of(name).has_value(), "identity_of");
+    expect_none(output_target(name).has_value(), "output_target");
+    expect_none(can_write(name), "can_write");
+    expect_none(OutputFile::create(name) != nullptr, "OutputFile::create");
+    expect_none(write_file(name, "y"), "write_file");
+    expect_none(replace_file(name, "y") != ReplaceResult::cannot_create, "replace_file");
+    expect_none(move_file(at("file"), name), "move_file to it");
+    expect_none(remove_file(name), "remove_file");
+    EXPECT_FALSE(same_file(name, at("file")));
+    EXPECT_FALSE(same_entry(name, at("file")));
+    EXPECT_EQ(modification_time(name), 0);
+    EXPECT_EQ(contents("file"), "x");
+    EXPECT_EQ(entries(), Names{"file"});
+}
+
 // In a child of its own, which the kill ends.
 TEST_F(Scratch, AKillRemovesWhatIsMarkedAndThenDiesOfItsSignal) {
     make("kept", "a file that was marked, but no longer is");

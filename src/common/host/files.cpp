@@ -35,9 +35,18 @@ private:
     int number_;
 };
 
+// The host reads a name only up to its first NUL, and so would find another file: such a name names
+// none. False, with `errno` set, for it.
+bool names_a_file(const std::string& path) {
+    if (path.find('\0') == std::string::npos)
+        return true;
+    errno = ENOENT;
+    return false;
+}
+
 std::optional<struct stat> regular_file_status(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!names_a_file(path) || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return status;
 }
@@ -93,6 +102,8 @@ struct Destination {
 
 // Nothing, with `errno` set, for a directory or a name that leads nowhere.
 std::optional<Destination> destination_of(const std::string& path) {
+    if (!names_a_file(path))
+        return std::nullopt;
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (!exists && errno != ENOENT)
@@ -117,6 +128,8 @@ std::optional<Destination> destination_of(const std::string& path) {
 } // namespace
 
 std::optional<std::string> read_file(const std::string& path) {
+    if (!names_a_file(path))
+        return std::nullopt;
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
@@ -149,7 +162,7 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) {
-    return ::access(path.c_str(), F_OK) == 0;
+    return names_a_file(path) && ::access(path.c_str(), F_OK) == 0;
 }
 
 bool can_write(const std::string& path) {
@@ -185,6 +198,8 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 bool same_entry(const std::string& first, const std::string& second) {
+    if (!names_a_file(first) || !names_a_file(second))
+        return false;
     const std::string a = output_target(first).value_or(first);
     const std::string b = output_target(second).value_or(second);
     const auto directory_of = [](const std::string& path) {
@@ -209,6 +224,8 @@ std::string host_reason(int error_number) {
 }
 
 std::optional<std::string> output_target(const std::string& path) {
+    if (!names_a_file(path))
+        return std::nullopt;
     std::string name = path;
     for (int links = 0;; ++links) {
         struct stat status {};
@@ -229,7 +246,7 @@ std::optional<std::string> output_target(const std::string& path) {
 
 bool move_file(const std::string& from, const std::string& to) {
     const std::optional<Destination> destination = destination_of(to);
-    if (!destination)
+    if (!names_a_file(from) || !destination)
         return false;
     if (!destination->is_direct)
         return std::rename(from.c_str(), destination->target.c_str()) == 0;

@@ -1,4 +1,6 @@
-// Files are read whole, and written so that a failure leaves nothing half-done behind.
+// Files are read whole, and written so that a failure leaves nothing half-done behind. A name that
+// holds a NUL names no file, as the host would read it only up to the NUL: each function here then
+// finds, makes or removes nothing, and `errno` says "No such file or directory".
 #pragma once
 
 #include "common/host/text_output.h"

@@ -10,10 +10,7 @@ namespace kavrin::front {
 void SourceFiles::include(std::string_view written_name) {
     constexpr std::size_t max_include_depth = 32;
 
-    // The host cuts a name at a NUL, and would open another file.
-    const bool may_name_file = written_name.find('\0') == written_name.npos;
-    for (std::string& path :
-         may_name_file ? search_path(written_name) : std::vector<std::string>()) {
+    for (std::string& path : search_path(written_name)) {
         std::optional<std::string> text = read_file(path);
         if (!text)
             continue;
