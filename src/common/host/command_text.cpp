@@ -48,8 +48,7 @@ Numeral leading_numeral(std::string_view text) {
 bool CommandText::read_line() {
     if (unread_.empty())
         return false;
-    line_ = take_line(unread_);
-    rest_ = line_ = line_.substr(0, line_.find('\0'));
+    rest_ = line_ = take_line(unread_);
     ++line_number_;
     return true;
 }

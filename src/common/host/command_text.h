@@ -1,5 +1,7 @@
 // What the command files of kvbind and kvrom have in common: free-form text with /* comments */,
 // numbers, and names that may be paths. Each program's lexer adds its keywords and operators.
+// A NUL is a character like any other: outside quotes no token holds it, so the lexer reports it,
+// and the rest of its line is still read; a quoted name keeps it, and then names no file.
 #pragma once
 
 #include <cstdint>
