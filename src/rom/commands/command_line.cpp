@@ -6,14 +6,18 @@
 #include "rom/commands/command_file.h"
 #include "rom/commands/options.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kavrin::rom {
 namespace {
 
+// A file too short for a magic number is text when it holds no byte outside ASCII: an empty one,
+// or one newline, is a command file with no commands.
 bool begins_like_text(std::string_view bytes) {
     constexpr unsigned char high_bit = 0x80;
-    return ((bytes[0] | bytes[1]) & high_bit) == 0;
+    const std::string_view start = bytes.substr(0, sizeof coff::KAVRINMAGIC);
+    return std::ranges::none_of(start, [](unsigned char c) { return (c & high_bit) != 0; });
 }
 
 class CommandLine {
@@ -59,7 +63,8 @@ private:
         std::optional<std::string> bytes = read_file(name);
         if (!bytes)
             reporter_.fatal("cannot open input file %s: %s", name, host_reason(errno));
-        if (bytes->size() < sizeof coff::KAVRINMAGIC)
+        const bool is_short = bytes->size() < sizeof coff::KAVRINMAGIC;
+        if (is_short && !begins_like_text(*bytes))
             reporter_.fatal("cannot read input file %s", name);
         settings_.files_read.push_back(name);
 
