@@ -22,10 +22,11 @@ constexpr Field ar_gid{34, 6};
 constexpr Field ar_mode{40, 8, 8};
 constexpr Field ar_size{48, 10};
 
+// The field may be padded with blanks or NULs. A NUL within the name stays, so that the name names
+// no file: cut there, it would name another.
 std::string_view read_name(std::string_view header) {
     std::string_view name = header.substr(ar_name.offset, ar_name.width);
-    name = name.substr(0, name.find('\0'));
-    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    name = name.substr(0, name.find_last_not_of(std::string_view(" \0", 2)) + 1);
     if (name.ends_with('/'))
         name.remove_suffix(1);
     return name.substr(0, max_name_length);
