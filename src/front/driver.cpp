@@ -24,40 +24,15 @@ constexpr OutputKind intermediate_file{1, "if", "I-file"};
 constexpr OutputKind preprocessed_file{2, "pp", ".pp file"};
 constexpr OutputKind prototype_file{3, "pro", "prototype file"};
 
-// An output held in memory and written whole at the end, when the headers are known that it must
-// spare: an #include can name any file.
-class HeldOutput final : public TextOutput {
-public:
-    explicit HeldOutput(std::string path) : path_(std::move(path)) {}
-
-    const std::string& path() const { return path_; }
-
-    // Writes the file; the host's reason when that fails, and then there is no file.
-    std::optional<std::string> commit() {
-        flush();
-        const std::unique_ptr<OutputFile> file = OutputFile::create(path_);
-        if (!file)
-            return host_reason(errno);
-        file->write(text_);
-        return file->commit() ? std::nullopt : std::optional(file->reason());
-    }
-
-private:
-    void drain(std::string_view bytes) override { text_ += bytes; }
-
-    std::string path_;
-    std::string text_;
-};
-
 // Null where the file is not wanted, or could not be opened.
 struct Outputs {
-    std::unique_ptr<HeldOutput> intermediate;
-    std::unique_ptr<HeldOutput> preprocessed;
-    std::unique_ptr<HeldOutput> prototypes;
+    std::unique_ptr<DeferredFile> intermediate;
+    std::unique_ptr<DeferredFile> preprocessed;
+    std::unique_ptr<DeferredFile> prototypes;
 
     // The kind of the output that `name` would land on, if any.
     const OutputKind* kind_at(const std::string& name) const {
-        const std::pair<const HeldOutput*, const OutputKind*> files[] = {
+        const std::pair<const DeferredFile*, const OutputKind*> files[] = {
             {intermediate.get(), &intermediate_file},
             {preprocessed.get(), &preprocessed_file},
             {prototypes.get(), &prototype_file}};
@@ -95,8 +70,8 @@ std::optional<std::string> refusal(const std::string& name, const Outputs& opene
     return std::nullopt;
 }
 
-std::unique_ptr<HeldOutput> open_output(const OutputKind& kind, const Outputs& opened,
-                                        Context& context) {
+std::unique_ptr<DeferredFile> open_output(const OutputKind& kind, const Outputs& opened,
+                                          Context& context) {
     const std::vector<std::string>& names = context.options.file_names;
     const std::string name = kind.position < names.size()
                                  ? names[kind.position]
@@ -105,7 +80,7 @@ std::unique_ptr<HeldOutput> open_output(const OutputKind& kind, const Outputs& o
         report_unopened(kind, name, *reason, context.console);
         return nullptr;
     }
-    return std::make_unique<HeldOutput>(name);
+    return std::make_unique<DeferredFile>(name);
 }
 
 // Nothing when the one that the run is for cannot be opened. It can do without the others.
@@ -159,7 +134,7 @@ bool has_included(const Context& context, const std::string& name) {
 }
 
 // Only now are the headers known that an output must spare, as it spared the source at the start.
-bool close_output(HeldOutput* file, const OutputKind& kind, const Context& context) {
+bool close_output(DeferredFile* file, const OutputKind& kind, const Context& context) {
     if (!file)
         return true;
     if (has_included(context, file->path())) {
@@ -174,7 +149,7 @@ bool close_output(HeldOutput* file, const OutputKind& kind, const Context& conte
 }
 
 // An intermediate file of an earlier run would pass for the result of this one.
-void remove_older(const HeldOutput* file, const Context& context) {
+void remove_older(const DeferredFile* file, const Context& context) {
     if (file && !has_included(context, file->path()))
         remove_file(file->path());
 }

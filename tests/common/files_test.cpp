@@ -209,7 +209,8 @@ TEST_F(Scratch, APipeIsWrittenDirectlyAndNeverReplacedNorRemoved) {
     std::signal(SIGPIPE, old_handler);
 }
 
-TEST_F(Scratch, AnOutputThatCannotBeMadeLeavesTheReasonInErrno) {
+// Neither read nor made, and errno tells why.
+TEST_F(Scratch, AFileThatCannotBeOpenedLeavesTheReasonInErrno) {
     make("file", "x");
     directory("folder");
     link("loop", "loop");
@@ -222,26 +223,13 @@ TEST_F(Scratch, AnOutputThatCannotBeMadeLeavesTheReasonInErrno) {
                                                         {"file/a.out", ENOTDIR},
                                                         {"loop", ELOOP}}) {
         errno = 0;
+        EXPECT_FALSE(read_file(at(test.name))) << test.name;
+        EXPECT_EQ(errno, test.error) << "read " << test.name << ": " << host_reason(errno);
+        errno = 0;
         EXPECT_FALSE(OutputFile::create(at(test.name))) << test.name;
-        EXPECT_EQ(errno, test.error) << test.name << ": " << host_reason(errno);
+        EXPECT_EQ(errno, test.error) << "create " << test.name << ": " << host_reason(errno);
     }
     EXPECT_EQ(entries(), (Names{"file", "folder", "loop"}));
-}
-
-TEST_F(Scratch, AnInputThatCannotBeReadLeavesTheReasonInErrno) {
-    make("file", "x");
-    directory("folder");
-    link("loop", "loop");
-    struct Case {
-        std::string name;
-        int error;
-    };
-    for (const Case& test : std::initializer_list<Case>{
-             {"folder", EISDIR}, {"missing", ENOENT}, {"file/a.c", ENOTDIR}, {"loop", ELOOP}}) {
-        errno = 0;
-        EXPECT_FALSE(read_file(at(test.name))) << test.name;
-        EXPECT_EQ(errno, test.error) << test.name << ": " << host_reason(errno);
-    }
 }
 
 // The host would read such a name only up to the NUL, and so reach "file".

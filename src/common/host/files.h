@@ -5,6 +5,7 @@
 
 #include "common/host/text_output.h"
 
+#include <cerrno>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -122,10 +123,14 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // Writes the file; false, and no file, when that fails.
-    [[nodiscard]] bool commit() {
+    // Writes the file; when that fails there is no file, and this is the host's reason.
+    [[nodiscard]] std::optional<std::string> commit() {
         flush();
-        return write_file(path_, text_);
+        const std::unique_ptr<OutputFile> file = OutputFile::create(path_);
+        if (!file)
+            return host_reason(errno);
+        file->write(text_);
+        return file->commit() ? std::nullopt : std::optional(file->reason());
     }
 
 private:
