@@ -30,7 +30,8 @@ void Temporaries::remove(const std::string& path) {
     const auto held = std::ranges::find(held_, path, &Held::path);
     if (held == held_.end())
         return;
-    if (was_made(*held))
+    // Where nothing is left the removal is still shown, as the step that it is.
+    if (!EntryState::of(path) || was_made(*held))
         runner_.delete_file(path);
     held_.erase(held);
 }

@@ -37,7 +37,7 @@ public:
     // killed from now on.
     void claim_made();
 
-    // Removes it now, if the road made it, and holds it no longer.
+    // Removes it now, unless it is a file that the road did not make, and holds it no longer.
     void remove(const std::string& path);
 
     // It was consumed, or is kept.
