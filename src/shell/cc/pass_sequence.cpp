@@ -21,7 +21,7 @@ constexpr int shows_only = 2;
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
-    Temporaries temporaries(runner_, settings_.echo_level < shows_only);
+    Temporaries temporaries(runner_, passes_run());
     Road road{names, c_file_outputs(settings_, names), {}, temporaries};
     if (!compile(road))
         return false;
@@ -41,7 +41,9 @@ bool PassSequence::compile(Road& road) {
         if (settings_.preprocess_only)
             return true;
     }
-    road.headers = files_read(names.intermediate);
+    // Under --vv nothing was written: what has the name is from before.
+    if (passes_run() || settings_.from_if)
+        road.headers = files_read(names.intermediate);
     if (settings_.optimize && !settings_.from_if) {
         if (!spares_headers(kvtune, road))
             return false;
@@ -72,7 +74,7 @@ bool PassSequence::assemble_file(const std::string& source) {
     if (!settings_.preprocess_asm)
         return run(kvmac, {names.source, names.object});
 
-    Temporaries temporaries(runner_, settings_.echo_level < shows_only);
+    Temporaries temporaries(runner_, passes_run());
     if (settings_.preprocess_only)
         return preprocess_assembly(names, temporaries);
     temporaries.hold(names.preprocessed);
@@ -146,6 +148,10 @@ bool PassSequence::spares_headers(Pass pass, const Road& road) {
         spared = false;
     }
     return spared;
+}
+
+bool PassSequence::passes_run() const {
+    return settings_.echo_level < shows_only;
 }
 
 void PassSequence::announce(char open, const std::string& file, char close) {

@@ -38,6 +38,7 @@ private:
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
+    bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
     void warn_of_lookups();
     bool compile(Road& road);
