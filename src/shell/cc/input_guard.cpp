@@ -91,7 +91,7 @@ private:
             if (!output.is_temporary)
                 kept_.push_back({pass_outputs_.back(), source_index});
         }
-        // With -s in the current directory the assembly file is a temporary first, but kept.
+        // With -s, and the current directory for temporaries, kvgen's file has the kept one's name.
         for (const RoadOutput& output : outputs) {
             const auto is_kept_too = [&](const RoadOutput& other) {
                 return !other.is_temporary && other.path == output.path;
