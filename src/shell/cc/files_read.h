@@ -1,7 +1,8 @@
-// The files that a translation unit read, as the front end's intermediate file names them: it
-// notes the file that each record comes from, so a header that gave a declaration, a statement or
-// part of a tree is there under the name by which it was opened. A header of nothing but macros
-// gives no record, and so is not there. No later output of the road may take the place of one.
+// The files that a translation unit read, as the front end's intermediate file names them: before
+// each record it notes the file that it is reading, so a header in which a declaration or a
+// statement ends is there, under the name by which it was opened. A header of nothing but macros,
+// or one that gives only part of a statement, is not. No later output of the road may take the
+// place of one.
 #pragma once
 
 #include <string>
