@@ -160,6 +160,9 @@ int assemble(const Options& options, Console& console) {
         console.write("\nErrors in source - Assembler Aborted\n\n");
         return exit_failure;
     }
+    // A name that was not defined, or a directory not searched, may have changed the code.
+    if (options.dropped_options)
+        return exit_failure;
     if (!options.absolute_listing)
         write_object_file(pass, start_time);
     return exit_success;

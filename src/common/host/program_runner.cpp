@@ -37,18 +37,18 @@ int spawn(pid_t& child, const char* name, char* const* argv,
 }
 
 // The child is reaped only once it is unmarked: until then its number is not free for another
-// process, which a kill meant for it could reach.
-bool ends_well(pid_t child, std::optional<InterruptsReachChild>& passed_on) {
+// process, which a kill meant for it could reach. Nothing when it cannot be waited for.
+std::optional<int> wait_status(pid_t child, std::optional<InterruptsReachChild>& passed_on) {
     siginfo_t ended{};
     while (::waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0)
         if (errno != EINTR)
-            return false;
+            return std::nullopt;
     passed_on.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return std::nullopt;
+    return status;
 }
 
 } // namespace
@@ -61,6 +61,7 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
         console_.write('\n');
     }
     console_.flush();
+    killing_signal_.reset();
     return !acts() || start(arguments);
 }
 
@@ -78,7 +79,10 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
         report_start_failure(console_, name, error);
         throw CannotStart();
     }
-    return ends_well(child, passed_on);
+    const std::optional<int> status = wait_status(child, passed_on);
+    if (status && WIFSIGNALED(*status))
+        killing_signal_ = WTERMSIG(*status);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 void ProgramRunner::delete_file(const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include "common/host/console.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded.
     bool run_program(const std::string& name, std::vector<std::string> arguments);
 
+    // The signal that ended the program that run_program ran last, if a signal did.
+    std::optional<int> killing_signal() const { return killing_signal_; }
+
     void delete_file(const std::string& name);
     bool rename_file(const std::string& from, const std::string& to);
 
@@ -33,6 +37,7 @@ private:
 
     Console& console_;
     int echo_level_;
+    std::optional<int> killing_signal_;
 };
 
 // A file name that no program can mistake for an option.

@@ -9,7 +9,7 @@ namespace kavrin::shell::cc {
 
 bool build(const Settings& settings, ProgramRunner& runner, Console& console) {
     PassSequence passes(settings, runner, console);
-    bool succeeded = true;
+    bool succeeded = !settings.dropped_words;
     for (const InputFile& file : settings.files) {
         if (file.kind == FileKind::KIND_C)
             succeeded &= passes.compile_c_file(file.name);
@@ -29,14 +29,15 @@ int run(Arguments arguments, Console& console) {
         console.write(">> no source files\n");
         return exit_success;
     }
-    if (writes_over_an_input(settings, console))
+    if (refuses_command(settings, console))
         return exit_failure;
     try {
         ProgramRunner runner(console, settings.echo_level);
         return build(settings, runner, console) ? exit_success : exit_failure;
     } catch (const CannotStart&) {
-        return exit_failure;
+    } catch (const PassKilled&) {
     }
+    return exit_failure;
 }
 
 } // namespace kavrin::shell::cc

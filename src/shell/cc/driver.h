@@ -9,7 +9,8 @@ namespace kavrin::shell::cc {
 
 int run(Arguments arguments, Console& console);
 
-// A file that fails stops the link, but not the other files. Throws CannotStart.
+// A file that fails stops the link, but not the other files, and so does a file or an option
+// left out past a limit. Throws CannotStart and PassKilled.
 bool build(const Settings& settings, ProgramRunner& runner, Console& console);
 
 } // namespace kavrin::shell::cc

@@ -65,6 +65,67 @@ std::string name_for_linker(const Settings& settings, const InputFile& file) {
     return in_directory(settings.obj_dir, parts.base, is_implied ? "" : extension);
 }
 
+namespace {
+
+bool has_option(const Settings& settings, Pass pass, std::string_view option) {
+    const Words& options = settings.options_of(pass);
+    return std::ranges::find(options, option) != options.end();
+}
+
+void add_object_of(const Settings& settings, const std::string& assembly, const std::string& object,
+                   std::vector<RoadOutput>& outputs) {
+    using enum Pass;
+    outputs.push_back({"object", object, kvmac, false});
+    if (lists_assembly(settings))
+        outputs.push_back({"listing", listing_name(assembly), kvmac, false});
+}
+
+} // namespace
+
+std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileNames& names) {
+    using enum Pass;
+    std::vector<RoadOutput> outputs;
+    const std::string source = add_extension(names.source, "c");
+    if (has_option(settings, kvfront, "-l"))
+        outputs.push_back({"preprocessed file", replace_extension(source, "pp"), kvfront, false});
+    if (has_option(settings, kvfront, "-f"))
+        outputs.push_back({"prototype file", replace_extension(source, "pro"), kvfront, false});
+    if (settings.preprocess_only)
+        return outputs;
+    if (!settings.from_if)
+        outputs.push_back({"intermediate file", names.intermediate, kvfront, true});
+    if (settings.optimize && !settings.from_if)
+        outputs.push_back({"optimized file", names.optimized, kvtune, true});
+    outputs.push_back({"work file", names.work_file, kvgen, true});
+    if (settings.interlist) {
+        outputs.push_back({"temporary assembly file", names.generated, kvgen, true});
+        outputs.push_back({"interlisted file", names.merged, kvmerge, true});
+    }
+    outputs.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
+                       names.assembly, settings.interlist ? kvmerge : kvgen, !settings.keep_asm});
+    if (!settings.compile_only)
+        add_object_of(settings, names.assembly, names.object, outputs);
+    return outputs;
+}
+
+std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
+                                              const AssemblyFileNames& names) {
+    std::vector<RoadOutput> outputs;
+    if (!settings.preprocess_asm) {
+        add_object_of(settings, names.source, names.object, outputs);
+        return outputs;
+    }
+    outputs.push_back(
+        {"preprocessed file", names.preprocessed, Pass::kvfront, !settings.preprocess_only});
+    if (!settings.preprocess_only)
+        add_object_of(settings, names.preprocessed, names.object, outputs);
+    return outputs;
+}
+
+std::string linked_object(const Settings& settings, const InputFile& file) {
+    return add_extension(name_for_linker(settings, file), ".obj");
+}
+
 bool lists_assembly(const Settings& settings) {
     const Words& options = settings.options_of(Pass::kvmac);
     return std::ranges::any_of(

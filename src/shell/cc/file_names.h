@@ -8,6 +8,8 @@
 #include "shell/cc/settings.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kavrin::shell::cc {
 
@@ -31,6 +33,23 @@ struct AssemblyFileNames {
 };
 
 AssemblyFileNames assembly_file_names(const Settings& settings, const std::string& source);
+
+// A file that the road of a source makes, and the pass that writes it. A temporary is the
+// shell's own, made and removed on the way; the others stay.
+struct RoadOutput {
+    std::string_view role; // as messages call it: "object"
+    std::string path;
+    Pass writer;
+    bool is_temporary;
+};
+
+// In the order in which the passes write them.
+std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileNames& names);
+std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
+                                              const AssemblyFileNames& names);
+
+// The object that the linker reads for a file of the list, with its extension.
+std::string linked_object(const Settings& settings, const InputFile& file);
 
 // How the linker is handed a file of the list: as its object, in the object directory. The
 // directory of an object named on the command line is not used.

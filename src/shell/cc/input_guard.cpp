@@ -2,12 +2,14 @@
 
 #include "common/host/files.h"
 #include "common/host/path_names.h"
+#include "shell/cc/entry_state.h"
 #include "shell/cc/file_names.h"
 #include "shell/cc/linker_words.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavrin::shell::cc {
@@ -30,9 +32,11 @@ bool same_place(const Place& a, const Place& b) {
     return file_part(a.path) == file_part(b.path) && same_entry(a.path, b.path);
 }
 
-bool has_option(const Settings& settings, Pass pass, std::string_view option) {
-    return std::ranges::find(settings.options_of(pass), option) != settings.options_of(pass).end();
-}
+// An output that stays, and the source that it is made of.
+struct KeptOutput {
+    Place place;
+    std::size_t source; // among sources_
+};
 
 class Files {
 public:
@@ -49,62 +53,84 @@ public:
             add_link();
     }
 
-    // Names each output with the first input that it would replace; false when there is none.
+    // Says what is wrong; false when nothing is. Each output is named once.
     bool report(Console& console) const {
         std::vector<Place> all_inputs = sources_;
         all_inputs.insert(all_inputs.end(), linked_.begin(), linked_.end());
         std::vector<std::string> reported;
         report(pass_outputs_, all_inputs, reported, console);
         report(link_outputs_, sources_, reported, console);
+        for (const auto& [path, message] : problems_) {
+            if (std::ranges::find(reported, path) != reported.end())
+                continue;
+            console.write(message);
+            reported.push_back(path);
+        }
         return !reported.empty();
     }
 
 private:
     void add_c_file(const InputFile& file) {
         const CFileNames names = c_file_names(settings_, file.name);
-        const std::string source = add_extension(names.source, "c");
-        sources_.emplace_back("", source);
-        if (has_option(settings_, Pass::kvfront, "-l"))
-            output("preprocessed file", replace_extension(source, "pp"));
-        if (has_option(settings_, Pass::kvfront, "-f"))
-            output("prototype file", replace_extension(source, "pro"));
-        if (settings_.preprocess_only)
-            return;
-        if (!settings_.from_if)
-            output("intermediate file", names.intermediate);
-        if (settings_.optimize && !settings_.from_if)
-            output("optimized file", names.optimized);
-        output("work file", names.work_file);
-        if (settings_.interlist) {
-            output("temporary assembly file", names.generated);
-            output("interlisted file", names.merged);
-        }
-        output(settings_.keep_asm ? "assembly file" : "temporary assembly file", names.assembly);
-        if (!settings_.compile_only)
-            add_object_of(names.assembly, names.object);
+        add_road(add_extension(names.source, "c"), c_file_outputs(settings_, names));
     }
 
     void add_assembly_file(const InputFile& file) {
         const AssemblyFileNames names = assembly_file_names(settings_, file.name);
-        if (!settings_.preprocess_asm) {
-            sources_.emplace_back("", add_extension(names.source, "asm"));
-            return add_object_of(names.source, names.object);
-        }
-        sources_.emplace_back("", names.source);
-        output("preprocessed file", names.preprocessed);
-        if (!settings_.preprocess_only)
-            add_object_of(names.preprocessed, names.object);
+        add_road(settings_.preprocess_asm ? names.source : add_extension(names.source, "asm"),
+                 assembly_file_outputs(settings_, names));
     }
 
-    void add_object_of(const std::string& assembly, const std::string& object) {
-        output("object", object);
-        if (lists_assembly(settings_))
-            output("listing", listing_name(assembly));
+    void add_road(const std::string& source, const std::vector<RoadOutput>& outputs) {
+        const std::size_t source_index = sources_.size();
+        sources_.emplace_back("", source);
+        const std::size_t earlier_roads = kept_.size();
+        for (const RoadOutput& output : outputs) {
+            pass_outputs_.emplace_back(output.role, output.path);
+            check_earlier_roads(pass_outputs_.back(), source_index, earlier_roads);
+            if (!output.is_temporary)
+                kept_.push_back({pass_outputs_.back(), source_index});
+        }
+        // With -s, and the current directory for temporaries, kvgen's file has the kept one's name.
+        for (const RoadOutput& output : outputs) {
+            const auto is_kept_too = [&](const RoadOutput& other) {
+                return !other.is_temporary && other.path == output.path;
+            };
+            if (output.is_temporary && std::ranges::none_of(outputs, is_kept_too))
+                check_temporary(output);
+        }
+    }
+
+    // What one road keeps, a later road of another source must not replace. Its temporaries
+    // are gone before the next road begins.
+    void check_earlier_roads(const Place& output, std::size_t source, std::size_t roads) {
+        for (std::size_t i = 0; i < roads; ++i) {
+            const KeptOutput& kept = kept_[i];
+            if (!same_place(output, kept.place) ||
+                same_place(sources_[source], sources_[kept.source]))
+                continue;
+            problems_.push_back(
+                {output.path,
+                 format(">> the %s %s of %s would replace the %s of %s\n", output.role, output.path,
+                        sources_[source].path, kept.place.role, sources_[kept.source].path)});
+            return;
+        }
+    }
+
+    // The shell removes its temporaries, and what it removes must be a file of its own: through a
+    // symbolic link it would remove the file that the link names.
+    void check_temporary(const RoadOutput& output) {
+        const std::optional<EntryState> state = EntryState::of(output.path);
+        if (state && !state->unless_regular().empty())
+            problems_.push_back(
+                {output.path,
+                 format(">> the %s %s is %s, and a temporary must be a file of kvcc's own\n",
+                        output.role, output.path, state->unless_regular())});
     }
 
     // The linker looks for it in the object directory, but the user named this one.
     void add_object(const InputFile& file) {
-        const Place read("", add_extension(name_for_linker(settings_, file), ".obj"));
+        const Place read("", linked_object(settings_, file));
         if (!same_place(read, Place("", file.name)))
             sources_.emplace_back("", file.name);
         linked_.push_back(read);
@@ -133,20 +159,18 @@ private:
         }
     }
 
-    void output(std::string_view role, const std::string& path) {
-        pass_outputs_.emplace_back(role, path);
-    }
-
     const Settings& settings_;
     std::vector<Place> sources_;      // what the user named, that the link does not read
     std::vector<Place> linked_;       // what the link reads, which guards it against its outputs
     std::vector<Place> pass_outputs_; // what the passes before the link write or remove
     std::vector<Place> link_outputs_;
+    std::vector<KeptOutput> kept_; // the outputs of the roads that stay
+    std::vector<std::pair<std::string, std::string>> problems_; // an output, and what is wrong
 };
 
 } // namespace
 
-bool writes_over_an_input(const Settings& settings, Console& console) {
+bool refuses_command(const Settings& settings, Console& console) {
     return Files(settings).report(console);
 }
 

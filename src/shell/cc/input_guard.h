@@ -1,6 +1,7 @@
-// Refuses, before any pass runs, a command that would write or remove one of its own inputs,
-// however the two are spelt. Without it `kvcc a.c -z link.cmd -o a.c` links over its source, and
-// `kvcc a.c a.asm` assembles the compiler's a.asm in place of the user's and then deletes it.
+// Refuses, before any pass runs, a command whose files would get in each other's way, however
+// they are spelt. Without it `kvcc a.c -z link.cmd -o a.c` links over its source, `kvcc a.c a.asm`
+// assembles the compiler's a.asm in place of the user's and then deletes it, and `kvcc a.c
+// sub/a.c` makes a.obj twice, the second in place of the first.
 #pragma once
 
 #include "common/host/console.h"
@@ -8,7 +9,8 @@
 
 namespace kavrin::shell::cc {
 
-// Names each output and the input that it would replace.
-bool writes_over_an_input(const Settings& settings, Console& console);
+// Names each output and the input that it would replace, each kept output of one source that
+// another's would replace, and each temporary's name that something other than a file holds.
+bool refuses_command(const Settings& settings, Console& console);
 
 } // namespace kavrin::shell::cc

@@ -107,6 +107,7 @@ public:
 
     // What depends on several options together.
     void finish() {
+        const bool saw_link_option = settings_.link_requested;
         if (settings_.no_link || settings_.compile_only || settings_.preprocess_only)
             settings_.link_requested = false;
         settings_.keep_asm |= settings_.compile_only || settings_.interlist;
@@ -114,6 +115,8 @@ public:
             arrange_interlisting();
         if (settings_.optimize)
             hand({kvtune}, format("-O%d", settings_.opt_level));
+        if (!settings_.link_requested)
+            warn_of_unused_objects(saw_link_option ? "" : " without -z");
     }
 
 private:
@@ -127,14 +130,15 @@ private:
 
     void hand(std::initializer_list<Pass> passes, std::string_view option) {
         for (const Pass pass : passes)
-            add_option(settings_.options_of(pass), pass, option, console_);
+            if (!add_option(settings_.options_of(pass), pass, option, console_))
+                settings_.dropped_words = true;
     }
 
     void add_file(const std::string& name, FileKind kind) {
-        if (settings_.files.size() == max_files)
-            console_.print(">> too many filenames, %s ignored\n", name);
-        else
-            settings_.files.push_back({name, kind});
+        if (settings_.files.size() < max_files)
+            return settings_.files.push_back({name, kind});
+        console_.print(">> too many filenames, %s ignored\n", name);
+        settings_.dropped_words = true;
     }
 
     // Letters may share a word (-ck), until one takes the rest of it (-kdNAME).
@@ -254,6 +258,14 @@ private:
         }
     }
 
+    // As in `kvcc main.c -o prog.out`, where -o is not the linker's: prog.out is an object.
+    void warn_of_unused_objects(std::string_view why) {
+        for (const InputFile& file : settings_.files)
+            if (file.kind == KIND_OBJ)
+                console_.print(">> the object %s is not used, as nothing is linked%s\n", file.name,
+                               why);
+    }
+
     // The optimizer interlists by itself. Otherwise kvmerge does, from debugging directives.
     void arrange_interlisting() {
         if (settings_.optimize) {
@@ -288,11 +300,13 @@ Settings parse_options(Arguments arguments, Console& console) {
     return settings;
 }
 
-void add_option(Words& options, Pass pass, std::string_view option, Console& console) {
-    if (options.size() == info(pass).max_options)
-        console.print(">> too many %s options, %s ignored\n", info(pass).role, option);
-    else
+bool add_option(Words& options, Pass pass, std::string_view option, Console& console) {
+    if (options.size() < info(pass).max_options) {
         options.emplace_back(option);
+        return true;
+    }
+    console.print(">> too many %s options, %s ignored\n", info(pass).role, option);
+    return false;
 }
 
 } // namespace kavrin::shell::cc

@@ -1,5 +1,6 @@
 // Reads the command line, then C_OPTION, and deals the options out to the passes in the order in
-// which the user gave them. A bad option is a warning, never a failure.
+// which the user gave them. A bad option is a warning, never a failure; a file or an option past
+// a limit is left out with a message, and fails the run.
 #pragma once
 
 #include "common/host/program.h"
@@ -9,7 +10,7 @@ namespace kavrin::shell::cc {
 
 Settings parse_options(Arguments arguments, Console& console);
 
-// Appends to the options of `pass`, or says that there are too many.
-void add_option(Words& options, Pass pass, std::string_view option, Console& console);
+// Appends to the options of `pass`, or says that there are too many and returns false.
+bool add_option(Words& options, Pass pass, std::string_view option, Console& console);
 
 } // namespace kavrin::shell::cc

@@ -1,37 +1,53 @@
 #include "shell/cc/pass_sequence.h"
 
+#include "common/host/files.h"
 #include "common/host/path_names.h"
+#include "shell/cc/files_read.h"
 #include "shell/cc/options.h"
 
 #include <algorithm>
+#include <string.h>
 
 namespace kavrin::shell::cc {
 namespace {
 
+using enum Pass;
+
 constexpr int super_quiet = 2;
+constexpr int shows_only = 2;
 
 } // namespace
 
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
-    Temporaries temporaries(runner_);
-    if (!compile(c_file_names(settings_, source), temporaries))
+    const CFileNames names = c_file_names(settings_, source);
+    Temporaries temporaries(runner_, passes_run());
+    Road road{names, c_file_outputs(settings_, names), {}, temporaries};
+    if (!compile(road))
         return false;
     temporaries.let_go_all();
     return true;
 }
 
-bool PassSequence::compile(const CFileNames& names, Temporaries& temporaries) {
+bool PassSequence::compile(Road& road) {
+    const CFileNames& names = road.names;
+    Temporaries& temporaries = road.temporaries;
     std::string intermediate = names.intermediate;
     if (!settings_.from_if) {
         if (!settings_.preprocess_only)
             temporaries.hold(intermediate);
-        if (!run(Pass::kvfront, {names.source, intermediate}))
+        if (!run_in_road(kvfront, {names.source, intermediate}, road))
             return false;
         if (settings_.preprocess_only)
             return true;
-        if (settings_.optimize)
-            intermediate = optimized(names, temporaries);
+    }
+    // Under --vv nothing was written: what has the name is from before.
+    if (passes_run() || settings_.from_if)
+        road.headers = files_read(names.intermediate);
+    if (settings_.optimize && !settings_.from_if) {
+        if (!spares_headers(kvtune, road))
+            return false;
+        intermediate = optimized(road);
     }
 
     if (settings_.keep_intermediate)
@@ -39,16 +55,16 @@ bool PassSequence::compile(const CFileNames& names, Temporaries& temporaries) {
     temporaries.hold(names.work_file);
     if (settings_.interlist || !settings_.keep_asm)
         temporaries.hold(names.generated);
-    if (!run(Pass::kvgen, {intermediate, names.generated, names.work_file}))
+    if (!run_in_road(kvgen, {intermediate, names.generated, names.work_file}, road))
         return false;
     temporaries.let_go(intermediate);
-    if (settings_.interlist && !interlist(names, temporaries))
+    if (settings_.interlist && !interlist(road))
         return false;
     if (!settings_.compile_only &&
-        !run(Pass::kvmac, {names.assembly, names.object, "-t" + names.work_file}))
+        !run_in_road(kvmac, {names.assembly, names.object, "-t" + names.work_file}, road))
         return false;
     if (!settings_.keep_asm)
-        runner_.delete_file(names.assembly);
+        temporaries.remove(names.assembly);
     return true;
 }
 
@@ -56,21 +72,23 @@ bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
     if (!settings_.preprocess_asm)
-        return run(Pass::kvmac, {names.source, names.object});
-    if (settings_.preprocess_only)
-        return preprocess_assembly(names);
+        return run(kvmac, {names.source, names.object});
 
-    Temporaries temporaries(runner_);
+    Temporaries temporaries(runner_, passes_run());
+    if (settings_.preprocess_only)
+        return preprocess_assembly(names, temporaries);
     temporaries.hold(names.preprocessed);
-    if (!preprocess_assembly(names) || !run(Pass::kvmac, {names.preprocessed, names.object}))
+    if (!preprocess_assembly(names, temporaries) ||
+        !run(kvmac, {names.preprocessed, names.object}, temporaries))
         return false;
-    runner_.delete_file(names.preprocessed);
+    temporaries.remove(names.preprocessed);
     temporaries.let_go_all();
     return true;
 }
 
 bool PassSequence::link_files() {
     announce('<', "Linking", '>');
+    warn_of_lookups();
     Words arguments;
     if (settings_.quiet_level > 0)
         arguments.emplace_back("-q");
@@ -79,15 +97,61 @@ bool PassSequence::link_files() {
         arguments.emplace_back("-c");
     for (const InputFile& file : settings_.files)
         arguments.push_back(name_for_linker(settings_, file));
-    const Words& options = settings_.options_of(Pass::kvbind);
+    const Words& options = settings_.options_of(kvbind);
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return runner_.run_program(std::string(info(Pass::kvbind).program), arguments);
+    return start(kvbind, arguments);
 }
 
 bool PassSequence::run(Pass pass, const Words& operands) {
     Words arguments = settings_.options_of(pass);
     arguments.insert(arguments.end(), operands.begin(), operands.end());
-    return runner_.run_program(std::string(info(pass).program), arguments);
+    return start(pass, arguments);
+}
+
+bool PassSequence::run(Pass pass, const Words& operands, Temporaries& temporaries) {
+    const bool succeeded = run(pass, operands);
+    temporaries.claim_made();
+    return succeeded;
+}
+
+bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
+    return spares_headers(pass, road) && run(pass, operands, road.temporaries);
+}
+
+// A pass that dies of a signal has not judged its input: the optimizer's fall-back is for an
+// optimizer that fails, and a killed one may be the first sign of a machine out of memory.
+bool PassSequence::start(Pass pass, const Words& arguments) {
+    const std::string_view program = info(pass).program;
+    const bool succeeded = runner_.run_program(std::string(program), arguments);
+    if (const std::optional<int> signal = runner_.killing_signal()) {
+        console_.print(">> %s was killed by signal %d (%s)\n", program, *signal,
+                       ::strsignal(*signal)); // NOLINT(concurrency-mt-unsafe): one thread
+        throw PassKilled();
+    }
+    return succeeded;
+}
+
+// The front end spares the headers that it reads; each later pass's outputs are held against
+// them as outputs are against the command's inputs.
+bool PassSequence::spares_headers(Pass pass, const Road& road) {
+    bool spared = true;
+    for (const RoadOutput& output : road.outputs) {
+        if (output.writer != pass)
+            continue;
+        const auto header = std::ranges::find_if(road.headers, [&](const std::string& header) {
+            return same_entry(output.path, header);
+        });
+        if (header == road.headers.end())
+            continue;
+        console_.print(">> the %s %s would replace the input file %s\n", output.role, output.path,
+                       *header);
+        spared = false;
+    }
+    return spared;
+}
+
+bool PassSequence::passes_run() const {
+    return settings_.echo_level < shows_only;
 }
 
 void PassSequence::announce(char open, const std::string& file, char close) {
@@ -96,32 +160,48 @@ void PassSequence::announce(char open, const std::string& file, char close) {
         console_.print("%c%s%c\n", open, make_path("", parts.base, parts.extension), close);
 }
 
+// The linker reads every object from the object directory, whatever directory it was named in.
+void PassSequence::warn_of_lookups() {
+    for (const InputFile& file : settings_.files) {
+        if (file.kind != FileKind::KIND_OBJ || !has_directory(file.name))
+            continue;
+        const std::string linked = linked_object(settings_, file);
+        if (!same_entry(linked, file.name))
+            console_.print(">> the object %s is looked for as %s, in the object directory\n",
+                           file.name, linked);
+    }
+}
+
 // The file to generate code from. When the optimizer fails, that is still the front end's.
-std::string PassSequence::optimized(const CFileNames& names, Temporaries& temporaries) {
-    temporaries.hold(names.optimized);
-    if (run(Pass::kvtune, {names.intermediate, names.optimized})) {
-        temporaries.let_go(names.intermediate);
+std::string PassSequence::optimized(Road& road) {
+    const CFileNames& names = road.names;
+    road.temporaries.hold(names.optimized);
+    if (run(kvtune, {names.intermediate, names.optimized}, road.temporaries)) {
+        road.temporaries.let_go(names.intermediate);
         return names.optimized;
     }
-    runner_.delete_file(names.optimized);
-    temporaries.let_go(names.optimized);
+    road.temporaries.remove(names.optimized);
     return names.intermediate;
 }
 
-bool PassSequence::interlist(const CFileNames& names, Temporaries& temporaries) {
-    temporaries.hold(names.merged);
-    if (!run(Pass::kvmerge, {names.generated, names.merged}))
+bool PassSequence::interlist(Road& road) {
+    const CFileNames& names = road.names;
+    road.temporaries.hold(names.merged);
+    if (!run_in_road(kvmerge, {names.generated, names.merged}, road))
         return false;
-    runner_.delete_file(names.generated);
-    temporaries.let_go(names.generated);
+    road.temporaries.remove(names.generated);
     return runner_.rename_file(names.merged, names.assembly);
 }
 
-bool PassSequence::preprocess_assembly(const AssemblyFileNames& names) {
-    Words arguments = settings_.options_of(Pass::kvfront);
-    add_option(arguments, Pass::kvfront, "-on", console_);
+// An assembly file is not C: without "-on" the front end would compile it, into a file "null".
+bool PassSequence::preprocess_assembly(const AssemblyFileNames& names, Temporaries& temporaries) {
+    Words arguments = settings_.options_of(kvfront);
+    if (!add_option(arguments, kvfront, "-on", console_))
+        return false;
     arguments.insert(arguments.end(), {names.source, "null", names.preprocessed});
-    return runner_.run_program(std::string(info(Pass::kvfront).program), arguments);
+    const bool succeeded = start(kvfront, arguments);
+    temporaries.claim_made();
+    return succeeded;
 }
 
 } // namespace kavrin::shell::cc

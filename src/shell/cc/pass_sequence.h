@@ -1,5 +1,6 @@
 // The roads from a source file to its object, and from the objects to an executable. A road ends
-// at the first pass that fails, and takes its temporary files with it.
+// at the first pass that fails, and takes its temporary files with it. Before each pass the road
+// holds the files that the pass will write against the files that the translation unit read.
 #pragma once
 
 #include "common/host/program_runner.h"
@@ -9,23 +10,41 @@
 
 namespace kavrin::shell::cc {
 
+// A pass died of a signal. The run ends: the pass did not fail on its input, something ended it.
+// The reason has been printed.
+struct PassKilled {};
+
 class PassSequence {
 public:
     PassSequence(const Settings& settings, ProgramRunner& runner, Console& console)
         : settings_(settings), console_(console), runner_(runner) {}
 
-    // Each tells whether it succeeded, and throws CannotStart.
+    // Each tells whether it succeeded, and throws CannotStart and PassKilled.
     bool compile_c_file(const std::string& source);
     bool assemble_file(const std::string& source);
     bool link_files();
 
 private:
+    // What a C file's road knows as it goes.
+    struct Road {
+        const CFileNames& names;
+        std::vector<RoadOutput> outputs;
+        std::vector<std::string> headers; // the files that the unit read
+        Temporaries& temporaries;
+    };
+
     bool run(Pass pass, const Words& operands);
+    bool run(Pass pass, const Words& operands, Temporaries& temporaries);
+    bool start(Pass pass, const Words& arguments);
+    bool run_in_road(Pass pass, const Words& operands, Road& road);
+    bool spares_headers(Pass pass, const Road& road);
+    bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
-    bool compile(const CFileNames& names, Temporaries& temporaries);
-    std::string optimized(const CFileNames& names, Temporaries& temporaries);
-    bool interlist(const CFileNames& names, Temporaries& temporaries);
-    bool preprocess_assembly(const AssemblyFileNames& names);
+    void warn_of_lookups();
+    bool compile(Road& road);
+    std::string optimized(Road& road);
+    bool interlist(Road& road);
+    bool preprocess_assembly(const AssemblyFileNames& names, Temporaries& temporaries);
 
     const Settings& settings_;
     Console& console_;

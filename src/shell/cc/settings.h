@@ -54,6 +54,7 @@ struct Settings {
     bool debug_info = false;
     bool from_if = false;           // start from an intermediate file that is already there
     bool keep_intermediate = false; // kvgen keeps its input
+    bool dropped_words = false;     // files or options past their limits, which fail the run
     int opt_level = 2;
     int quiet_level = 0;
     int echo_level = 0;

@@ -1,24 +1,50 @@
 #include "shell/cc/temporaries.h"
 
-#include "common/host/files.h"
-
 #include <algorithm>
 
 namespace kavrin::shell::cc {
 
+// Under --vv no pass has failed, and nothing is there.
 Temporaries::~Temporaries() {
-    for (const RemovedIfKilled& held : held_)
-        if (file_exists(held.path()))
-            runner_.delete_file(held.path());
+    for (const Held& held : held_)
+        if (passes_run_ && was_made(held))
+            runner_.delete_file(held.path);
 }
 
+// A name that nothing had is the road's from the start.
 void Temporaries::hold(const std::string& path) {
-    if (std::ranges::find(held_, path, &RemovedIfKilled::path) == held_.end())
-        held_.emplace_back(path);
+    if (std::ranges::find(held_, path, &Held::path) != held_.end())
+        return;
+    Held& held = held_.emplace_back(Held{path, EntryState::of(path), std::nullopt});
+    if (!held.before)
+        held.guard.emplace(path);
+}
+
+void Temporaries::claim_made() {
+    for (Held& held : held_)
+        if (!held.guard && was_made(held))
+            held.guard.emplace(held.path);
+}
+
+void Temporaries::remove(const std::string& path) {
+    const auto held = std::ranges::find(held_, path, &Held::path);
+    if (held == held_.end())
+        return;
+    // Where nothing is left the removal is still shown, as the step that it is.
+    if (!EntryState::of(path) || was_made(*held))
+        runner_.delete_file(path);
+    held_.erase(held);
 }
 
 void Temporaries::let_go(const std::string& path) {
-    std::erase_if(held_, [&](const RemovedIfKilled& held) { return held.path() == path; });
+    std::erase_if(held_, [&](const Held& held) { return held.path == path; });
+}
+
+bool Temporaries::was_made(const Held& held) const {
+    if (!passes_run_)
+        return true;
+    const std::optional<EntryState> now = EntryState::of(held.path);
+    return now && (!held.before || now->differs_from(*held.before));
 }
 
 } // namespace kavrin::shell::cc
