@@ -1,5 +1,6 @@
 #include "link/script/directives.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace kavrin::link {
@@ -31,8 +32,17 @@ MemoryAttributes parse_attributes(std::string_view letters) {
 void MemoryDirective::begin_memory_area(std::string_view name) {
     area_ = MemoryArea{};
     area_->name = significant_part(name);
+    area_->written_name = name;
     area_->page = page_;
     origin_given_ = length_given_ = false;
+
+    if (area_->name != name)
+        report_.warning(position_, "memory area name %s truncated to %s", name, area_->name);
+    if (const MemoryArea* alike = find_alike_area()) {
+        report_.error(position_, "memory area %s cannot be told from %s: only 8 characters count",
+                      name, alike->written_name);
+        area_.reset();
+    }
 }
 
 void MemoryDirective::set_memory_origin(std::uint32_t origin) {
@@ -85,6 +95,14 @@ void MemoryDirective::end_memory_area() {
     else
         areas_.push_back(*area_);
     area_.reset();
+}
+
+// Areas of one name, on different pages, are no conflict; areas of two names cut to one are.
+const MemoryArea* MemoryDirective::find_alike_area() const {
+    const auto alike = std::ranges::find_if(areas_, [&](const MemoryArea& area) {
+        return area.name == area_->name && area.written_name != area_->written_name;
+    });
+    return alike == areas_.end() ? nullptr : &*alike;
 }
 
 void MemoryDirective::abandon_memory_area() {
@@ -154,10 +172,12 @@ void SectionsDirective::set_memory_area_name(std::string_view area_name) {
     else if (record_->names_memory())
         report_.error(position_, "memory area for %s redefined", name);
 
-    if (const MemoryAttributes attributes = parse_attributes(area_name))
+    if (const MemoryAttributes attributes = parse_attributes(area_name)) {
         record_->attributes |= attributes;
-    else
+    } else {
         record_->area_name = significant_part(area_name);
+        record_->written_area_name = area_name;
+    }
 }
 
 void SectionsDirective::set_boundary(std::uint32_t& field, std::uint32_t value,
