@@ -11,6 +11,13 @@ std::string_view significant_part(std::string_view name) {
     return name.substr(0, coff::short_name_length);
 }
 
+std::string_view cut_section_name(std::string_view name, Reporter& report, Position position) {
+    const std::string_view cut = significant_part(name);
+    if (cut != name)
+        report.warning(position, "section name %s truncated to %s", name, cut);
+    return cut;
+}
+
 // 0 unless the text is made of attribute letters, each at most once.
 MemoryAttributes parse_attributes(std::string_view letters) {
     MemoryAttributes attributes = 0;
@@ -116,7 +123,7 @@ void SectionsDirective::make_current(OutputSection* section) {
 }
 
 void SectionsDirective::begin_output_section(std::string_view name) {
-    make_current(&sections_.create(significant_part(name)));
+    make_current(&sections_.create(cut_section_name(name, report_, position_)));
 }
 
 void SectionsDirective::begin_group(SectionKind kind) {
@@ -248,7 +255,8 @@ InputSpec* SectionsDirective::last_input_spec() {
 
 void SectionsDirective::add_input_section_spec(std::string_view name) {
     if (InputSpec* spec = last_input_spec())
-        spec->sections.push_back({std::string(significant_part(name)), position_});
+        spec->sections.push_back(
+            {std::string(cut_section_name(name, report_, position_)), position_});
 }
 
 void SectionsDirective::set_input_fill(std::uint32_t fill) {
