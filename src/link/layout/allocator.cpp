@@ -212,7 +212,8 @@ const MemoryArea* Allocator::area_alike_in_part(const AllocationRecord& record) 
 
 void Allocator::allocate_by_name(AllocationRecord& record) {
     if (const MemoryArea* alike = area_alike_in_part(record)) {
-        report_.error("memory area %s for %s cannot be told from %s: only 8 characters count",
+        report_.error(record.area_named_at,
+                      "memory area %s for %s cannot be told from %s: only 8 characters count",
                       record.written_area_name, record.owner->name, alike->written_name);
         set_record_address(record, 0, page_of(record));
     } else if (!allocate_first_fit(record)) {

@@ -184,6 +184,7 @@ void SectionsDirective::set_memory_area_name(std::string_view area_name) {
     } else {
         record_->area_name = significant_part(area_name);
         record_->written_area_name = area_name;
+        record_->area_named_at = position_;
     }
 }
 
