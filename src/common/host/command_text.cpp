@@ -54,17 +54,19 @@ bool CommandText::read_line() {
 }
 
 bool CommandText::skip_blanks() {
-    bool in_comment = false;
+    std::optional<int> comment_line; // while in a comment, where it opened
     while (!rest_.empty() || read_line()) {
-        if (rest_.starts_with(in_comment ? "*/" : "/*")) {
-            in_comment = !in_comment;
+        if (rest_.starts_with(comment_line ? "*/" : "/*")) {
+            comment_line = comment_line ? std::nullopt : std::optional(line_number_);
             take(2);
         } else if (!rest_.empty()) {
-            if (!in_comment && !is_one_of(rest_.front(), blanks))
+            if (!comment_line && !is_one_of(rest_.front(), blanks))
                 return true;
             take(1);
         }
     }
+    if (comment_line)
+        unclosed_comment_line_ = comment_line;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ public:
 
     int line_number() const { return line_number_; }
 
+    // Once the text has ended inside a comment: the line on which that comment opened.
+    std::optional<int> unclosed_comment_line() const { return unclosed_comment_line_; }
+
     // The current line as far as it has been read, for a message.
     std::string line_so_far() const;
 
@@ -56,6 +60,7 @@ private:
     std::string_view line_;
     std::string_view rest_;
     int line_number_ = 0;
+    std::optional<int> unclosed_comment_line_;
 };
 
 } // namespace kavrin

@@ -3,6 +3,7 @@
 #include "common/archive/archive.h"
 #include "common/host/files.h"
 #include "common/host/path_names.h"
+#include "common/host/text.h"
 #include "link/input/object_reader.h"
 #include "link/input/options.h"
 
@@ -17,14 +18,20 @@ constexpr std::size_t max_command_file_nesting = 15;
 // A file that begins with a byte outside ASCII is no command file.
 constexpr std::uint16_t non_ascii_bits = 0x8080;
 
+constexpr std::string_view object_extension = "obj";
+
 bool is_ascii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
+}
+
+bool is_object_name(std::string_view name) {
+    return equals_ignoring_case(split_path(name).extension, object_extension);
 }
 
 } // namespace
 
 std::string add_default_extension(std::string_view name) {
-    return add_extension(name, ".obj");
+    return add_extension(name, object_extension);
 }
 
 std::string_view Loader::open_input_file(std::string_view name, Position named_at) {
@@ -68,9 +75,11 @@ void Loader::handle_option(std::string_view option, OptionOperands& operands) {
 }
 
 // A file too short for a magic number is a command file when it is text: an empty one, or one
-// newline, holds no commands.
+// newline, holds no commands. Named as an object, it is rather what a failed assembly has left.
 void Loader::classify_input_file(Source source, Position named_at) {
     if (source.bytes.size() < sizeof coff::KAVRINMAGIC) {
+        if (is_object_name(source.name))
+            link_.report.fatal("can't read file %s: too short for an object", source.name);
         if (!source.bytes.empty() && !is_ascii(source.bytes.front()))
             link_.report.fatal("can't read file %s", source.name);
         return run_command_file(source, named_at);

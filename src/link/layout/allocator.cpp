@@ -77,6 +77,7 @@ private:
     void reserve_at_binding(const AllocationRecord& record);
     void reserve_run(const AllocationRecord& record, Areas areas);
     bool allocate_first_fit(AllocationRecord& record);
+    const MemoryArea* area_alike_in_part(const AllocationRecord& record);
 
     const Settings& settings_;
     Reporter& report_;
@@ -200,8 +201,22 @@ bool Allocator::allocate_first_fit(AllocationRecord& record) {
     return true;
 }
 
+// Only 8 characters of a name count: a longer one must still name the area as written.
+const MemoryArea* Allocator::area_alike_in_part(const AllocationRecord& record) {
+    for (const AreaMap* map : candidates_[{record.page, record.area_name, 0}].areas()) {
+        if (map->area().written_name != record.written_area_name)
+            return &map->area();
+    }
+    return nullptr;
+}
+
 void Allocator::allocate_by_name(AllocationRecord& record) {
-    if (!allocate_first_fit(record)) {
+    if (const MemoryArea* alike = area_alike_in_part(record)) {
+        report_.error(record.area_named_at,
+                      "memory area %s for %s cannot be told from %s: only 8 characters count",
+                      record.written_area_name, record.owner->name, alike->written_name);
+        set_record_address(record, 0, page_of(record));
+    } else if (!allocate_first_fit(record)) {
         report_.error("cannot allocate %s in %s (page %d)", record.owner->name, *record.area_name,
                       page_of(record));
     }

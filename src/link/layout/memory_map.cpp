@@ -7,6 +7,11 @@
 #include <utility>
 
 namespace kavrin::link {
+namespace {
+
+constexpr char default_area_name[] = "*dfltmem";
+
+} // namespace
 
 AreaMap::AreaMap(const MemoryArea& area)
     : area_(&area), end_(std::min(area.end(), address_space_size)) {
@@ -100,8 +105,12 @@ void drop_overlapping_areas(std::vector<MemoryArea>& areas, Reporter& report) {
 } // namespace
 
 void check_memory(Link& link) {
-    if (link.memory.empty())
-        link.memory.push_back({"*dfltmem", 0, address_space_size, all_memory_attributes, 0, {}});
+    if (link.memory.empty()) {
+        link.memory.push_back({.name = default_area_name,
+                               .written_name = default_area_name,
+                               .length = address_space_size,
+                               .attributes = all_memory_attributes});
+    }
     std::stable_sort(link.memory.begin(), link.memory.end(),
                      [](const auto& a, const auto& b) { return a.origin < b.origin; });
     drop_overlapping_areas(link.memory, link.report);

@@ -26,7 +26,9 @@ struct AllocationRecord {
     Type type = Type::none;
     bool done = false;
     std::optional<Address> binding;
-    std::optional<std::string> area_name;
+    std::optional<std::string> area_name; // as far as it counts, like MemoryArea::name
+    std::string written_area_name;
+    Position area_named_at;
     MemoryAttributes attributes = 0; // 0 in these three: not given
     std::uint32_t alignment = 0;
     std::uint32_t blocking = 0;

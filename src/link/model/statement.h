@@ -39,7 +39,8 @@ inline constexpr AttributeLetter attribute_letters[] = {
     {'R', memory_read}, {'W', memory_write}, {'I', memory_initialize}, {'X', memory_execute}};
 
 struct MemoryArea {
-    std::string name;
+    std::string name;         // as far as it counts: no more than a section header holds
+    std::string written_name; // in full, to tell the areas that the cut makes alike
     Address origin = 0;
     Address length = 0;
     MemoryAttributes attributes = 0;

@@ -1,5 +1,6 @@
 #include "link/script/directives.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace kavrin::link {
@@ -8,6 +9,13 @@ namespace {
 // Section and area names have no more characters than a section header holds.
 std::string_view significant_part(std::string_view name) {
     return name.substr(0, coff::short_name_length);
+}
+
+std::string_view cut_section_name(std::string_view name, Reporter& report, Position position) {
+    const std::string_view cut = significant_part(name);
+    if (cut != name)
+        report.warning(position, "section name %s truncated to %s", name, cut);
+    return cut;
 }
 
 // 0 unless the text is made of attribute letters, each at most once.
@@ -31,8 +39,17 @@ MemoryAttributes parse_attributes(std::string_view letters) {
 void MemoryDirective::begin_memory_area(std::string_view name) {
     area_ = MemoryArea{};
     area_->name = significant_part(name);
+    area_->written_name = name;
     area_->page = page_;
     origin_given_ = length_given_ = false;
+
+    if (area_->name != name)
+        report_.warning(position_, "memory area name %s truncated to %s", name, area_->name);
+    if (const MemoryArea* alike = find_alike_area()) {
+        report_.error(position_, "memory area %s cannot be told from %s: only 8 characters count",
+                      name, alike->written_name);
+        area_.reset();
+    }
 }
 
 void MemoryDirective::set_memory_origin(std::uint32_t origin) {
@@ -87,6 +104,14 @@ void MemoryDirective::end_memory_area() {
     area_.reset();
 }
 
+// Areas of one name, on different pages, are no conflict; areas of two names cut to one are.
+const MemoryArea* MemoryDirective::find_alike_area() const {
+    const auto alike = std::ranges::find_if(areas_, [&](const MemoryArea& area) {
+        return area.name == area_->name && area.written_name != area_->written_name;
+    });
+    return alike == areas_.end() ? nullptr : &*alike;
+}
+
 void MemoryDirective::abandon_memory_area() {
     report_.error(position_, "MEMORY specification ignored");
     area_.reset();
@@ -98,7 +123,7 @@ void SectionsDirective::make_current(OutputSection* section) {
 }
 
 void SectionsDirective::begin_output_section(std::string_view name) {
-    make_current(&sections_.create(significant_part(name)));
+    make_current(&sections_.create(cut_section_name(name, report_, position_)));
 }
 
 void SectionsDirective::begin_group(SectionKind kind) {
@@ -154,10 +179,13 @@ void SectionsDirective::set_memory_area_name(std::string_view area_name) {
     else if (record_->names_memory())
         report_.error(position_, "memory area for %s redefined", name);
 
-    if (const MemoryAttributes attributes = parse_attributes(area_name))
+    if (const MemoryAttributes attributes = parse_attributes(area_name)) {
         record_->attributes |= attributes;
-    else
+    } else {
         record_->area_name = significant_part(area_name);
+        record_->written_area_name = area_name;
+        record_->area_named_at = position_;
+    }
 }
 
 void SectionsDirective::set_boundary(std::uint32_t& field, std::uint32_t value,
@@ -228,7 +256,8 @@ InputSpec* SectionsDirective::last_input_spec() {
 
 void SectionsDirective::add_input_section_spec(std::string_view name) {
     if (InputSpec* spec = last_input_spec())
-        spec->sections.push_back({std::string(significant_part(name)), position_});
+        spec->sections.push_back(
+            {std::string(cut_section_name(name, report_, position_)), position_});
 }
 
 void SectionsDirective::set_input_fill(std::uint32_t fill) {

@@ -24,6 +24,8 @@ public:
     void abandon_memory_area();
 
 private:
+    const MemoryArea* find_alike_area() const;
+
     std::vector<MemoryArea>& areas_;
     Reporter& report_;
     const Position& position_;

@@ -99,6 +99,12 @@ std::optional<std::uint32_t> scan_option_number(std::string_view word) {
 bool Lexer::skip_blanks() {
     const bool found = text_.skip_blanks();
     position_.line = text_.line_number();
+    if (!found && !unclosed_comment_reported_) {
+        if (const std::optional<int> line = text_.unclosed_comment_line()) {
+            report_.error(Position{position_.file, *line}, "unclosed comment");
+            unclosed_comment_reported_ = true;
+        }
+    }
     return found;
 }
 

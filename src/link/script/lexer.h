@@ -62,6 +62,7 @@ private:
     CommandText text_;
     Position position_;
     bool inside_memory_ = false;
+    bool unclosed_comment_reported_ = false;
 };
 
 // The number that a word of the command line begins with.

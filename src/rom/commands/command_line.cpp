@@ -3,6 +3,7 @@
 #include "common/coff/reader.h"
 #include "common/host/files.h"
 #include "common/host/path_names.h"
+#include "common/host/text.h"
 #include "rom/commands/command_file.h"
 #include "rom/commands/options.h"
 
@@ -12,12 +13,19 @@
 namespace kavrin::rom {
 namespace {
 
+constexpr std::string_view executable_extension = "out";
+
 // A file too short for a magic number is text when it holds no byte outside ASCII: an empty one,
 // or one newline, is a command file with no commands.
 bool begins_like_text(std::string_view bytes) {
     constexpr unsigned char high_bit = 0x80;
     const std::string_view start = bytes.substr(0, sizeof coff::KAVRINMAGIC);
     return std::ranges::none_of(start, [](unsigned char c) { return (c & high_bit) != 0; });
+}
+
+// Named so, a file too short for an executable is what a failed link may leave, not a command file.
+bool is_executable_name(std::string_view name) {
+    return equals_ignoring_case(split_path(name).extension, executable_extension);
 }
 
 class CommandLine {
@@ -59,11 +67,13 @@ private:
     }
 
     void handle_file(std::string_view given_name) {
-        const std::string name = add_extension(given_name, "out");
+        const std::string name = add_extension(given_name, executable_extension);
         std::optional<std::string> bytes = read_file(name);
         if (!bytes)
             reporter_.fatal("cannot open input file %s: %s", name, host_reason(errno));
         const bool is_short = bytes->size() < sizeof coff::KAVRINMAGIC;
+        if (is_short && is_executable_name(name))
+            reporter_.fatal("cannot read input file %s: too short for an executable", name);
         if (is_short && !begins_like_text(*bytes))
             reporter_.fatal("cannot read input file %s", name);
         settings_.files_read.push_back(name);

@@ -11,6 +11,15 @@ namespace {
 
 constexpr std::size_t longest_range_name = 31;
 
+// Says so when a name is longer than its field.
+std::string_view cut_name(std::string_view what, std::string_view name, std::size_t length,
+                          Reporter& reporter) {
+    const std::string_view cut = name.substr(0, length);
+    if (cut != name)
+        reporter.warning("%s name %s truncated to %s", what, name, cut);
+    return cut;
+}
+
 } // namespace
 
 void Directives::start_roms() {
@@ -20,7 +29,8 @@ void Directives::start_roms() {
 }
 
 void Directives::open_range(std::string_view name) {
-    range_ = {.name = std::string(name.substr(0, longest_range_name)), .page = page_};
+    range_ = {.name = std::string(cut_name("range", name, longest_range_name, reporter_)),
+              .page = page_};
 }
 
 void Directives::set_width(std::uint32_t bits) {
@@ -50,7 +60,7 @@ void Directives::start_sections() {
 }
 
 void Directives::add_section_entry(std::string_view name, bool is_boot) {
-    name = name.substr(0, coff::short_name_length);
+    name = cut_name("section", name, coff::short_name_length, reporter_);
     if (section_names_.emplace(name).second)
         settings_.sections.push_back({std::string(name), is_boot});
     else

@@ -46,10 +46,20 @@ void Lexer::skip_rest_of_line() {
         scan_token();
 }
 
+// An option's parameter on the command line is no command file, and has no comments to close.
 bool Lexer::skip_blanks() {
     const bool found = text_.skip_blanks();
-    if (reporter_.position)
-        reporter_.position->line = text_.line_number();
+    if (!reporter_.position)
+        return found;
+    reporter_.position->line = text_.line_number();
+    if (!found && !unclosed_comment_reported_) {
+        if (const std::optional<int> line = text_.unclosed_comment_line()) {
+            reporter_.position->line = *line;
+            reporter_.error("unclosed comment");
+            reporter_.position->line = text_.line_number();
+            unclosed_comment_reported_ = true;
+        }
+    }
     return found;
 }
 

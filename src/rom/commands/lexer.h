@@ -51,6 +51,7 @@ private:
 
     CommandText text_;
     bool in_block_ = false;
+    bool unclosed_comment_reported_ = false;
     Reporter& reporter_;
 };
 
