@@ -35,7 +35,10 @@ public:
             return Outcome::refused;
         if (!settings_.quiet_build)
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
-        const std::vector<SourceMember> members = read_member_table(bytes, archive_);
+        const MemberTable table = read_member_table(bytes, archive_);
+        if (!report_passed_over(table.passed_over))
+            return Outcome::refused;
+        const std::vector<SourceMember>& members = table.members;
         refuse_library_among(members);
         if (!settings_.skip_overwrite_check)
             refuse_to_overwrite(members);
@@ -60,8 +63,31 @@ private:
                                            : !file_exists(library_))
             return false;
         report_existing(console_, library_);
-        console_.print("\n>> Cannot build \"%s\"\n", archive_);
+        report_not_built();
         return true;
+    }
+
+    void report_not_built() { console_.print("\n>> Cannot build \"%s\"\n", archive_); }
+
+    // A member that is neither a source nor a header is left out of the library. A name that fills
+    // its header may have lost the end of a source's name, extension and all, and then what the
+    // member is cannot be told: rather no library than one that lacks it. False then.
+    bool report_passed_over(const std::vector<std::string>& names) {
+        bool may_be_cut = false;
+        for (const std::string& name : names) {
+            if (name.size() < archive::max_name_length) {
+                console_.print(">> Member \"%s\" is not a source or a header (passed over)\n",
+                               name);
+            } else {
+                console_.print("\n>> Member \"%s\" may be a source whose name was cut to %d "
+                               "characters\n",
+                               name, archive::max_name_length);
+                may_be_cut = true;
+            }
+        }
+        if (may_be_cut)
+            report_not_built();
+        return !may_be_cut;
     }
 
     // Whatever --k says: the build would replace or remove its own library, or a header that it
