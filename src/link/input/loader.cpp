@@ -24,7 +24,7 @@ bool is_ascii(char c) {
 } // namespace
 
 std::string add_default_extension(std::string_view name) {
-    return add_extension(name, ".obj");
+    return kavrin::add_default_extension(name, ".obj");
 }
 
 std::string_view Loader::open_input_file(std::string_view name, Position named_at) {

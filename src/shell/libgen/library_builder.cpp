@@ -24,7 +24,7 @@ void report_existing(Console& console, const std::string& name) {
 class LibraryBuilder {
 public:
     LibraryBuilder(const Job& job, const Settings& settings, Console& console)
-        : archive_(job.archive), library_(job.library ? add_extension(*job.library, "lib")
+        : archive_(job.archive), library_(job.library ? add_default_extension(*job.library, "lib")
                                                       : replace_extension(job.archive, "lib")),
           settings_(settings), console_(console), runner_(console, settings.echo_level) {}
 
