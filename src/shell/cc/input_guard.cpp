@@ -62,7 +62,7 @@ public:
 private:
     void add_c_file(const InputFile& file) {
         const CFileNames names = c_file_names(settings_, file.name);
-        const std::string source = add_extension(names.source, "c");
+        const std::string source = add_default_extension(names.source, "c");
         sources_.emplace_back("", source);
         if (has_option(settings_, Pass::kvfront, "-l"))
             output("preprocessed file", replace_extension(source, "pp"));
