@@ -8,6 +8,7 @@
 #include "shell/libgen/source_archive.h"
 
 #include <cerrno>
+#include <map>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -36,9 +37,11 @@ public:
         if (!settings_.quiet_build)
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
         const MemberTable table = read_member_table(bytes, archive_);
-        if (!report_passed_over(table.passed_over))
-            return Outcome::refused;
         const std::vector<SourceMember>& members = table.members;
+        if (!(report_passed_over(table.passed_over) & report_shared_files(members))) {
+            report_not_built();
+            return Outcome::refused;
+        }
         refuse_library_among(members);
         if (!settings_.skip_overwrite_check)
             refuse_to_overwrite(members);
@@ -72,7 +75,7 @@ private:
     // A member that is neither a source nor a header is left out of the library. A name that fills
     // its header may have lost the end of a source's name, extension and all, and then what the
     // member is cannot be told: rather no library than one that lacks it. False then.
-    bool report_passed_over(const std::vector<std::string>& names) {
+    bool report_passed_over(const std::vector<std::string>& names) const {
         bool may_be_cut = false;
         for (const std::string& name : names) {
             if (name.size() < archive::max_name_length) {
@@ -85,9 +88,29 @@ private:
                 may_be_cut = true;
             }
         }
-        if (may_be_cut)
-            report_not_built();
         return !may_be_cut;
+    }
+
+    // Two members whose builds make one file (x.c and x.asm make x.obj, and x.c makes x.asm too)
+    // would replace each other's, a kept source or an object of the library among them. False
+    // when there are any.
+    bool report_shared_files(const std::vector<SourceMember>& members) const {
+        std::map<std::string, const SourceMember*> maker;
+        bool shared = false;
+        for (const SourceMember& member : members) {
+            if (member.kind == MemberKind::header && !settings_.extract_headers)
+                continue;
+            for (const std::string& name : member.files()) {
+                const auto [earlier, is_new] = maker.emplace(name, &member);
+                if (is_new || earlier->second == &member)
+                    continue;
+                console_.print("\n>> Members \"%s\" and \"%s\" would both make the file \"%s\"\n",
+                               earlier->second->name, member.name, name);
+                shared = true;
+                break;
+            }
+        }
+        return !shared;
     }
 
     // Whatever --k says: the build would replace or remove its own library, or a header that it
