@@ -183,8 +183,9 @@ void Archiver::remove() {
         if (const std::string* name = files_.take_match(member->name)) {
             announce("delete", *name);
             note_member_name(*name, member->name);
-        } else
+        } else {
             copy_member(*member);
+        }
     }
 }
 
@@ -251,9 +252,8 @@ void Archiver::add_disk_file(const std::string& path, std::string_view bytes) {
     ++new_member_counts_[name];
 }
 
-// "", "." and ".." fail as any directory does.
-// Two members of one name are never extracted into one file, where the second would take the
-// place of the first.
+// "", "." and ".." fail as any directory does. Two members of one name are never extracted into
+// one file, where the second would take the place of the first.
 void Archiver::extract_member(const archive::Member& member, const std::string& path) {
     if (same_file(path, request_.archive_name))
         fail("cannot create '%s' (it is the archive)\n", path);
