@@ -38,7 +38,9 @@ public:
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
         const MemberTable table = read_member_table(bytes, archive_);
         const std::vector<SourceMember>& members = table.members;
-        if (!(report_passed_over(table.passed_over) & report_shared_files(members))) {
+        // Both are reported, whatever the first finds.
+        const bool names_are_clear = report_passed_over(table.passed_over);
+        if (!report_shared_files(members) || !names_are_clear) {
             report_not_built();
             return Outcome::refused;
         }
