@@ -91,9 +91,11 @@ std::optional<Request> read_command_line(Arguments arguments, Console& console) 
         print_usage(console);
         return std::nullopt;
     }
-    request.archive_name = add_extension(words[1], ".lib");
-    for (const std::string& file : words.subspan(2))
-        request.files.push_back(request.no_default_extension ? file : add_extension(file, ".obj"));
+    request.archive_name = add_default_extension(words[1], ".lib");
+    for (const std::string& file : words.subspan(2)) {
+        request.files.push_back(request.no_default_extension ? file
+                                                             : add_default_extension(file, ".obj"));
+    }
     return request;
 }
 

@@ -5,9 +5,12 @@
 #include "archive/symbol_directory.h"
 #include "common/host/files.h"
 #include "common/host/path_names.h"
+#include "common/host/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <map>
 
 namespace kavrin::archiver {
 namespace {
@@ -17,6 +20,10 @@ constexpr std::size_t max_archive_size = std::numeric_limits<std::int32_t>::max(
 
 bool changes_archive(Command command) {
     return command == Command::add || command == Command::replace || command == Command::remove;
+}
+
+bool makes_members(Command command) {
+    return command == Command::add || command == Command::replace;
 }
 
 // The members of the archive as it is on disk, without the symbol directory.
@@ -81,8 +88,14 @@ private:
     void extract_member(const archive::Member& member, const std::string& path);
     void finish_archive();
     void write_archive();
+    void refuse_shared_member_names();
 
     void announce(std::string_view action, std::string_view name);
+    void warn(std::string_view message);
+    // Where the member that a file stands for is not named as the file is: cut, or in lower case.
+    void note_member_name(std::string_view path, std::string_view member_name);
+    void note_member_added(const std::string& member_name);
+    void report_repeated_names();
     // A file named on the command line that is not in the archive, or not on disk; the host's
     // reason when it is there but cannot be read.
     void report_not_found(std::string_view name, std::string_view reason = {});
@@ -92,13 +105,22 @@ private:
     OldArchive old_;
     FileArguments files_;
     std::string new_members_;
+    std::map<std::string, int> new_member_counts_; // by member name in lower case
+    std::vector<std::string> repeated_names_;      // that files added to the old members
+    std::vector<FileIdentity> extracted_;
     bool succeeded_ = true;
 };
 
 bool Archiver::run() {
     const Command command = request_.command;
-    if (!old_.exists() && command != Command::add && command != Command::replace)
+    if (!old_.exists() && !makes_members(command))
         fail("cannot open '%s' (%s)\n", request_.archive_name, old_.reason());
+    if (makes_members(command))
+        refuse_shared_member_names();
+    if (!succeeded_) {
+        finish_archive();
+        return false;
+    }
     if (!old_.exists() && !request_.quiet_mode)
         console_.print("  ==>  new archive '%s'\n", request_.archive_name);
 
@@ -115,6 +137,15 @@ bool Archiver::run() {
     if (changes_archive(command))
         finish_archive();
     return succeeded_;
+}
+
+// Two files that would be one member could not be told apart again, by any command.
+void Archiver::refuse_shared_member_names() {
+    for (const SharedMemberName& shared : files_.sharing_a_member_name()) {
+        print_error(console_, format("'%s' and '%s' would both be member '%s'\n", *shared.first,
+                                     *shared.other, shared.member_name));
+        succeeded_ = false;
+    }
 }
 
 // A command that could not do all it was asked leaves the archive as it was, or makes none.
@@ -149,10 +180,12 @@ void Archiver::replace() {
 
 void Archiver::remove() {
     while (const std::optional<archive::Member> member = old_.next_member()) {
-        if (const std::string* name = files_.take_match(member->name))
+        if (const std::string* name = files_.take_match(member->name)) {
             announce("delete", *name);
-        else
+            note_member_name(*name, member->name);
+        } else {
             copy_member(*member);
+        }
     }
 }
 
@@ -172,6 +205,7 @@ void Archiver::table() {
                    "\n  ----------------   -----   ------------------------\n");
     while (const std::optional<archive::Member> member = old_.next_member()) {
         if (const std::optional<std::string> path = select(*member)) {
+            note_member_name(*path, member->name);
             console_.print("  %16s   %5d   %s", file_part(*path), member->data.size(),
                            date_text(member->date));
         }
@@ -190,13 +224,16 @@ std::optional<std::string> Archiver::select(const archive::Member& member) {
 void Archiver::copy_member(archive::Member member) {
     member.name = file_part(member.name);
     archive::append_member(new_members_, member);
+    ++new_member_counts_[to_lower(member.name.substr(0, archive::max_name_length))];
 }
 
 void Archiver::add_remaining_files() {
     for (const std::string& path : files_.take_rest()) {
         announce("add", path);
-        if (const std::optional<std::string> bytes = read_disk_file(path))
+        if (const std::optional<std::string> bytes = read_disk_file(path)) {
             add_disk_file(path, *bytes);
+            note_member_added(member_name_for(path));
+        }
     }
 }
 
@@ -208,22 +245,34 @@ std::optional<std::string> Archiver::read_disk_file(const std::string& path) {
 }
 
 void Archiver::add_disk_file(const std::string& path, std::string_view bytes) {
-    archive::append_member(
-        new_members_,
-        {.name = member_name_for(path), .date = modification_time(path), .data = bytes});
+    const std::string name = member_name_for(path);
+    note_member_name(path, name);
+    archive::append_member(new_members_,
+                           {.name = name, .date = modification_time(path), .data = bytes});
+    ++new_member_counts_[name];
 }
 
-// "", "." and ".." fail as any directory does.
+// "", "." and ".." fail as any directory does. Two members of one name are never extracted into
+// one file, where the second would take the place of the first.
 void Archiver::extract_member(const archive::Member& member, const std::string& path) {
     if (same_file(path, request_.archive_name))
         fail("cannot create '%s' (it is the archive)\n", path);
+    const std::optional<FileIdentity> earlier = identity_of(path);
+    if (earlier && std::ranges::find(extracted_, *earlier) != extracted_.end()) {
+        print_error(console_, format("cannot create '%s' (it holds an earlier member)\n", path));
+        succeeded_ = false;
+        return;
+    }
     const auto file = OutputFile::create(path);
     if (!file)
         fail("cannot create '%s' (%s)\n", path, host_reason(errno));
     announce("extract", path);
+    note_member_name(path, member.name);
     file->write(member.data);
     if (!file->commit())
         fail("write error on '%s' (%s)\n", path, file->reason());
+    if (const std::optional<FileIdentity> made = identity_of(path))
+        extracted_.push_back(*made);
 }
 
 void Archiver::write_archive() {
@@ -238,7 +287,7 @@ void Archiver::write_archive() {
     const ReplaceResult result = replace_file(name, bytes);
     const std::string reason = host_reason(errno);
     switch (result) {
-    case ReplaceResult::done: break;
+    case ReplaceResult::done: report_repeated_names(); break;
     case ReplaceResult::cannot_create: fail("cannot open '%s' (%s)\n", name, reason);
     case ReplaceResult::cannot_write: fail("write error on '%s' (%s)\n", name, reason);
     case ReplaceResult::cannot_rename:
@@ -251,6 +300,29 @@ void Archiver::write_archive() {
 void Archiver::announce(std::string_view action, std::string_view name) {
     if (request_.verbose)
         console_.print("  ==>  %s '%s'\n", action, name);
+}
+
+void Archiver::warn(std::string_view message) {
+    console_.print("  -->  warning: %s", message);
+}
+
+void Archiver::note_member_name(std::string_view path, std::string_view member_name) {
+    if (own_name(path) != member_name)
+        warn(format("'%s' is named '%s' in the archive\n", path, member_name));
+}
+
+void Archiver::note_member_added(const std::string& member_name) {
+    if (new_member_counts_[member_name] > 1 &&
+        std::ranges::find(repeated_names_, member_name) == repeated_names_.end())
+        repeated_names_.push_back(member_name);
+}
+
+// Said once the archive holds them.
+void Archiver::report_repeated_names() {
+    for (const std::string& name : repeated_names_) {
+        warn(format("'%s' now holds %d members named '%s'\n", request_.archive_name,
+                    new_member_counts_[name], name));
+    }
 }
 
 void Archiver::report_not_found(std::string_view name, std::string_view reason) {

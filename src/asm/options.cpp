@@ -82,10 +82,10 @@ void choose_file_names(std::vector<std::string> names, Options& options, Console
     if (names.empty())
         names.push_back(console.prompt("\n   Source file [.asm]: "));
     options.listing |= names.size() == max_file_names;
-    options.source_name = add_extension(names[0], "asm");
+    options.source_name = add_default_extension(names[0], "asm");
 
     const auto output_name = [&](std::size_t place, std::string_view extension) {
-        return place < names.size() ? add_extension(names[place], extension)
+        return place < names.size() ? add_default_extension(names[place], extension)
                                     : replace_extension(options.source_name, extension);
     };
     options.object_name = output_name(1, "obj");

@@ -14,10 +14,10 @@ Files::Files(const Options& options, Console& console) : options_(options), cons
         console.write("\n>> Too many arguments on command line");
         throw Abort{};
     }
-    input_name_ = add_extension(
+    input_name_ = add_default_extension(
         names.empty() ? console.prompt("\n   Intermediate file [.if]: ") : names[0], "if");
     const auto name_at = [&](std::size_t index, std::string_view extension) {
-        return index < names.size() ? add_extension(names[index], extension)
+        return index < names.size() ? add_default_extension(names[index], extension)
                                     : replace_extension(input_name_, extension);
     };
     output_name_ = name_at(1, "asm");

@@ -46,9 +46,10 @@ struct Outputs {
 std::string source_name(const Options& options, Console& console) {
     if (!options.quiet || options.file_names.empty())
         print_banner(console, "KAVRINM6x/7x ANSI C Compiler");
-    return add_extension(options.file_names.empty() ? console.prompt("\n   Source file [.c]: ")
-                                                    : options.file_names.front(),
-                         "c");
+    return add_default_extension(options.file_names.empty()
+                                     ? console.prompt("\n   Source file [.c]: ")
+                                     : options.file_names.front(),
+                                 "c");
 }
 
 void report_unopened(const OutputKind& kind, const std::string& name, std::string_view reason,

@@ -43,9 +43,10 @@ int run(Arguments arguments, Console& console) {
         return exit_failure;
     }
 
-    const std::string input = add_extension(command.files[0], "asm");
-    const std::string output = command.files.size() == 2 ? add_extension(command.files[1], "cl")
-                                                         : replace_extension(input, "cl");
+    const std::string input = add_default_extension(command.files[0], "asm");
+    const std::string output = command.files.size() == 2
+                                   ? add_default_extension(command.files[1], "cl")
+                                   : replace_extension(input, "cl");
     const std::optional<std::string> assembly = read_file(input);
     if (!assembly) {
         console.print(">> Cannot open input file: %s (%s)\n", input, host_reason(errno));

@@ -24,8 +24,9 @@ struct FileNames {
 FileNames choose_file_names(const std::vector<std::string>& given, Console& console) {
     const std::string input =
         given.empty() ? console.prompt("\n   Intermediate file [.if]: ") : given[0];
-    return {replace_extension(input, "if"),
-            add_extension(given.size() > 1 ? given[1] : strip_extension(input), "opt"),
+    return {names_device_or_pipe(input) ? input : replace_extension(input, "if"),
+            given.size() > 1 ? add_default_extension(given[1], "opt")
+                             : add_extension(strip_extension(input), "opt"),
             replace_extension(input, "odb")};
 }
 

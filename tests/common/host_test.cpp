@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace kavrin {
 namespace {
@@ -61,6 +63,21 @@ TEST(PathNames, SplitAndJoin) {
     EXPECT_EQ(add_extension("../prog", "if"), "../prog.if");
     EXPECT_EQ(add_extension("x.", ".c"), "x.");
     EXPECT_EQ(replace_extension("m.c.if", ".asm"), "m.c.asm");
+}
+
+TEST(PathNames, DevicesAndPipesKeepTheirNames) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string pipe_name = "/dev/fd/" + std::to_string(ends[0]);
+    EXPECT_EQ(add_default_extension(pipe_name, "obj"), pipe_name);
+    EXPECT_EQ(add_default_extension("/dev/null", ".lib"), "/dev/null");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    // What is no device gets the extension: a directory, a missing file, a name that holds a NUL.
+    EXPECT_EQ(add_default_extension("/tmp", "obj"), "/tmp.obj");
+    EXPECT_EQ(add_default_extension("/dev/no such device", "obj"), "/dev/no such device.obj");
+    EXPECT_EQ(add_default_extension(std::string("/dev/null\0", 10), "c"),
+              std::string("/dev/null\0.c", 12));
 }
 
 TEST(EnvironmentDirectories, SplitAtSemicolonsWhenThereAreAnyAndElseAtBlanks) {

@@ -1,5 +1,7 @@
 #include "common/host/path_names.h"
 
+#include <sys/stat.h>
+
 namespace kavrin {
 
 PathParts split_path(std::string_view path) {
@@ -27,6 +29,10 @@ std::string add_extension(std::string_view name, std::string_view extension) {
     return has_extension(name) ? std::string(name) : make_path("", name, extension);
 }
 
+std::string add_default_extension(std::string_view name, std::string_view extension) {
+    return names_device_or_pipe(name) ? std::string(name) : add_extension(name, extension);
+}
+
 std::string replace_extension(std::string_view name, std::string_view extension) {
     return make_path("", strip_extension(name), extension);
 }
@@ -45,6 +51,14 @@ bool has_directory(std::string_view name) {
 
 bool has_extension(std::string_view name) {
     return file_part(name).find('.') != std::string_view::npos;
+}
+
+// A name that holds a NUL names nothing: the host would read only the part before it.
+bool names_device_or_pipe(std::string_view name) {
+    struct stat status {};
+    return name.find('\0') == std::string_view::npos &&
+           ::stat(std::string(name).c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
 }
 
 } // namespace kavrin

@@ -1,5 +1,6 @@
 // File names as text: '/' separates directories, and the last '.' of the file part begins the
 // extension. So ".c" is an empty base with the extension "c", and "x." has an (empty) extension.
+// Only the default extension asks the host something: whether the name is a device or a pipe.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ std::string make_path(std::string_view directory, std::string_view base,
 
 // Gives a name without an extension this one.
 std::string add_extension(std::string_view name, std::string_view extension);
+// The same for a name that the user gave, but a device or a pipe is used as it stands.
+std::string add_default_extension(std::string_view name, std::string_view extension);
 std::string replace_extension(std::string_view name, std::string_view extension);
 std::string strip_extension(std::string_view name);
 
@@ -29,5 +32,10 @@ std::string_view file_part(std::string_view path);
 
 bool has_directory(std::string_view name);
 bool has_extension(std::string_view name);
+
+// Whether the name leads to something that is there and is neither a regular file nor a
+// directory: a device or a pipe, such as /dev/null or /dev/fd/3. Such a name never gets an
+// extension, which would make it another file.
+bool names_device_or_pipe(std::string_view name);
 
 } // namespace kavrin

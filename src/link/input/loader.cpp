@@ -31,7 +31,7 @@ bool is_object_name(std::string_view name) {
 } // namespace
 
 std::string add_default_extension(std::string_view name) {
-    return add_extension(name, object_extension);
+    return kavrin::add_default_extension(name, object_extension);
 }
 
 std::string_view Loader::open_input_file(std::string_view name, Position named_at) {

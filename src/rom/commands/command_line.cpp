@@ -67,7 +67,7 @@ private:
     }
 
     void handle_file(std::string_view given_name) {
-        const std::string name = add_extension(given_name, executable_extension);
+        const std::string name = add_default_extension(given_name, executable_extension);
         std::optional<std::string> bytes = read_file(name);
         if (!bytes)
             reporter_.fatal("cannot open input file %s: %s", name, host_reason(errno));

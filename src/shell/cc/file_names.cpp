@@ -85,7 +85,7 @@ void add_object_of(const Settings& settings, const std::string& assembly, const 
 std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileNames& names) {
     using enum Pass;
     std::vector<RoadOutput> outputs;
-    const std::string source = add_extension(names.source, "c");
+    const std::string source = add_default_extension(names.source, "c");
     if (has_option(settings, kvfront, "-l"))
         outputs.push_back({"preprocessed file", replace_extension(source, "pp"), kvfront, false});
     if (has_option(settings, kvfront, "-f"))

@@ -72,7 +72,7 @@ public:
 private:
     void add_c_file(const InputFile& file) {
         const CFileNames names = c_file_names(settings_, file.name);
-        add_road(add_extension(names.source, "c"), c_file_outputs(settings_, names));
+        add_road(add_default_extension(names.source, "c"), c_file_outputs(settings_, names));
     }
 
     void add_assembly_file(const InputFile& file) {

@@ -71,7 +71,7 @@ LinkerFiles read_linker_words(const Words& words) {
     WordReader reader(words);
     while (const std::optional<std::string> word = reader.next()) {
         if (!word->starts_with('-')) {
-            files.inputs.push_back(add_extension(*word, ".obj"));
+            files.inputs.push_back(add_default_extension(*word, ".obj"));
             continue;
         }
         const std::string_view option = std::string_view(*word).substr(1);

@@ -8,6 +8,7 @@
 #include "shell/libgen/source_archive.h"
 
 #include <cerrno>
+#include <map>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -24,7 +25,7 @@ void report_existing(Console& console, const std::string& name) {
 class LibraryBuilder {
 public:
     LibraryBuilder(const Job& job, const Settings& settings, Console& console)
-        : archive_(job.archive), library_(job.library ? add_extension(*job.library, "lib")
+        : archive_(job.archive), library_(job.library ? add_default_extension(*job.library, "lib")
                                                       : replace_extension(job.archive, "lib")),
           settings_(settings), console_(console), runner_(console, settings.echo_level) {}
 
@@ -35,7 +36,14 @@ public:
             return Outcome::refused;
         if (!settings_.quiet_build)
             console_.print(" Building archive \"%s\" --> \"%s\"\n", archive_, library_);
-        const std::vector<SourceMember> members = read_member_table(bytes, archive_);
+        const MemberTable table = read_member_table(bytes, archive_);
+        const std::vector<SourceMember>& members = table.members;
+        // Both are reported, whatever the first finds.
+        const bool names_are_clear = report_passed_over(table.passed_over);
+        if (!report_shared_files(members) || !names_are_clear) {
+            report_not_built();
+            return Outcome::refused;
+        }
         refuse_library_among(members);
         if (!settings_.skip_overwrite_check)
             refuse_to_overwrite(members);
@@ -60,8 +68,51 @@ private:
                                            : !file_exists(library_))
             return false;
         report_existing(console_, library_);
-        console_.print("\n>> Cannot build \"%s\"\n", archive_);
+        report_not_built();
         return true;
+    }
+
+    void report_not_built() { console_.print("\n>> Cannot build \"%s\"\n", archive_); }
+
+    // A member that is neither a source nor a header is left out of the library. A name that fills
+    // its header may have lost the end of a source's name, extension and all, and then what the
+    // member is cannot be told: rather no library than one that lacks it. False then.
+    bool report_passed_over(const std::vector<std::string>& names) const {
+        bool may_be_cut = false;
+        for (const std::string& name : names) {
+            if (name.size() < archive::max_name_length) {
+                console_.print(">> Member \"%s\" is not a source or a header (passed over)\n",
+                               name);
+            } else {
+                console_.print("\n>> Member \"%s\" may be a source whose name was cut to %d "
+                               "characters\n",
+                               name, archive::max_name_length);
+                may_be_cut = true;
+            }
+        }
+        return !may_be_cut;
+    }
+
+    // Two members whose builds make one file (x.c and x.asm make x.obj, and x.c makes x.asm too)
+    // would replace each other's, a kept source or an object of the library among them. False
+    // when there are any.
+    bool report_shared_files(const std::vector<SourceMember>& members) const {
+        std::map<std::string, const SourceMember*> maker;
+        bool shared = false;
+        for (const SourceMember& member : members) {
+            if (member.kind == MemberKind::header && !settings_.extract_headers)
+                continue;
+            for (const std::string& name : member.files()) {
+                const auto [earlier, is_new] = maker.emplace(name, &member);
+                if (is_new || earlier->second == &member)
+                    continue;
+                console_.print("\n>> Members \"%s\" and \"%s\" would both make the file \"%s\"\n",
+                               earlier->second->name, member.name, name);
+                shared = true;
+                break;
+            }
+        }
+        return !shared;
     }
 
     // Whatever --k says: the build would replace or remove its own library, or a header that it

@@ -39,14 +39,17 @@ std::vector<std::string> SourceMember::files() const {
     return names;
 }
 
-std::vector<SourceMember> read_member_table(std::string_view archive, const std::string& name) {
-    std::vector<SourceMember> members;
+MemberTable read_member_table(std::string_view archive, const std::string& name) {
+    MemberTable table;
+    std::vector<SourceMember>& members = table.members;
     try {
         archive::Reader reader(archive);
         while (const std::optional<archive::Member> member = reader.next_without_attributes()) {
             const std::string_view file = file_part(member->name);
             if (const std::optional<MemberKind> kind = kind_of(file))
                 members.push_back({std::string(file), *kind, member->data});
+            else if (!member->is_directory())
+                table.passed_over.emplace_back(file);
             if (members.size() > max_members)
                 throw Failure{"Archive has too many source files"};
         }
@@ -55,7 +58,7 @@ std::vector<SourceMember> read_member_table(std::string_view archive, const std:
             throw Failure{format("File \"%s\" not archive", name)};
         throw Failure{"Error reading archive"};
     }
-    return members;
+    return table;
 }
 
 } // namespace kavrin::shell::libgen

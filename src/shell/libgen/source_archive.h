@@ -26,7 +26,13 @@ struct SourceMember {
     std::vector<std::string> files() const;
 };
 
-// In archive order; members of other kinds are passed over. Throws Failure.
-std::vector<SourceMember> read_member_table(std::string_view archive, const std::string& name);
+struct MemberTable {
+    std::vector<SourceMember> members; // in archive order
+    // The names of the other members, which are not built; the symbol directory is not one.
+    std::vector<std::string> passed_over;
+};
+
+// Throws Failure.
+MemberTable read_member_table(std::string_view archive, const std::string& name);
 
 } // namespace kavrin::shell::libgen
