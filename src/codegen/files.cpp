@@ -39,11 +39,11 @@ void Files::create_outputs() {
 // One file cannot have two roles.
 std::unique_ptr<OutputFile> Files::create(std::string_view role, const std::string& name) {
     std::string_view taken_by;
-    if (same_file(name, input_name_))
+    if (same_entry(name, input_name_))
         taken_by = "it is the input file";
-    else if (temp_ && same_file(name, temp_name_))
+    else if (temp_ && same_entry(name, temp_name_))
         taken_by = "it is the temp file";
-    else if (output_ && same_file(name, output_name_))
+    else if (output_ && same_entry(name, output_name_))
         taken_by = "it is the output file";
     if (!taken_by.empty())
         fail("open", role, name, taken_by);

@@ -77,9 +77,9 @@ int optimize(const CommandLine& line, const FileNames& names, Trace& trace, Argu
     }
     // Writing the output over the input or the trace would lose one of them.
     std::string_view taken_by;
-    if (same_file(names.input, names.output))
+    if (same_entry(names.input, names.output))
         taken_by = "it is the input";
-    else if (trace && same_file(names.trace, names.output))
+    else if (trace && same_entry(names.trace, names.output))
         taken_by = "it is the trace";
     const auto output = taken_by.empty() ? OutputFile::create(names.output) : nullptr;
     if (!output) {
@@ -107,7 +107,7 @@ int optimize_with_trace(const CommandLine& line, const FileNames& names, Argumen
                         Console& console) {
     const int debug_level = line.options.debug_level;
     // A trace that is the input, by another name, would empty it before it is read.
-    const bool is_taken = same_file(names.input, names.trace);
+    const bool is_taken = same_entry(names.input, names.trace);
     const auto debug_file =
         debug_level > 0 && !is_taken ? OutputFile::create(names.trace) : nullptr;
     if (debug_level > 0 && !debug_file) {

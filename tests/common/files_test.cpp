@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -89,23 +91,27 @@ TEST_F(Scratch, AnOutputAppearsWholeAndKeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(entries(), Names{"a.out"});
 }
 
-TEST_F(Scratch, AFileThatIsNotCommittedLeavesTheEarlierOneOrNone) {
-    for (const bool existing : {true, false}) {
-        if (existing)
-            make("a.out", "old");
-        {
-            const auto file = OutputFile::create(at("a.out"));
-            ASSERT_TRUE(file);
-            file->write("half");
-            file->flush();
+// An earlier file would pass for the result of the run that failed, unless it is to be kept.
+TEST_F(Scratch, AFileThatIsNotCommittedLeavesNoTemporaryAndTheEarlierOneOnlyWhereItIsKept) {
+    for (const IfFailed if_failed : {IfFailed::remove_earlier, IfFailed::keep_earlier}) {
+        for (const bool existing : {true, false}) {
+            if (existing)
+                make("a.out", "old");
+            {
+                const auto file = OutputFile::create(at("a.out"), if_failed);
+                ASSERT_TRUE(file);
+                file->write("half");
+                file->flush();
+            }
+            const bool kept = existing && if_failed == IfFailed::keep_earlier;
+            EXPECT_EQ(contents("a.out"), kept ? "old" : "(none)");
+            EXPECT_EQ(entries(), kept ? Names{"a.out"} : Names{});
+            ::unlink(at("a.out").c_str());
         }
-        EXPECT_EQ(contents("a.out"), existing ? "old" : "(none)");
-        EXPECT_EQ(entries(), existing ? Names{"a.out"} : Names{});
-        ::unlink(at("a.out").c_str());
     }
 }
 
-TEST_F(Scratch, AnExceptionThatUnwindsPastAnOutputLeavesTheEarlierFile) {
+TEST_F(Scratch, AnExceptionThatUnwindsPastAnOutputTakesTheEarlierFileWithIt) {
     make("a.out", "old");
     try {
         const auto file = OutputFile::create(at("a.out"));
@@ -113,22 +119,106 @@ TEST_F(Scratch, AnExceptionThatUnwindsPastAnOutputLeavesTheEarlierFile) {
         throw std::runtime_error("the run fails");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(contents("a.out"), "old");
-    EXPECT_EQ(entries(), Names{"a.out"});
+    EXPECT_EQ(entries(), Names{});
 }
 
-TEST_F(Scratch, ANewFileHoldsItsNameWhileItIsWrittenAndGoesWhenItIsNotCommitted) {
+// Outputs are told apart by their names, so no empty file stands for one that is not written yet:
+// a crash would leave it, newer than its sources.
+TEST_F(Scratch, ANewFileHasNoNameUntilItIsCommitted) {
     const auto file = OutputFile::create(at("new.out"));
     ASSERT_TRUE(file);
-    EXPECT_EQ(contents("new.out"), "") << "another output of the run must see the name taken";
-    EXPECT_TRUE(same_file(at("new.out"), at("./new.out")));
+    EXPECT_FALSE(file_exists(at("new.out")));
+    EXPECT_TRUE(same_entry(at("new.out"), at("./new.out")));
     file->write("abc");
     ASSERT_TRUE(file->commit());
     EXPECT_EQ(contents("new.out"), "abc");
     EXPECT_EQ(entries(), Names{"new.out"});
 }
 
-TEST_F(Scratch, AFailedWriteLeavesTheEarlierFileAndTellsWhy) {
+// Only the file that the output was made to replace goes: not one that another process put there.
+TEST_F(Scratch, AFailureRemovesNoFileThatTookTheEarlierOnesPlaceMeanwhile) {
+    make("a.out", "old");
+    make("other", "another process's");
+    {
+        const auto file = OutputFile::create(at("a.out"));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(::rename(at("other").c_str(), at("a.out").c_str()), 0);
+    }
+    EXPECT_EQ(contents("a.out"), "another process's");
+    EXPECT_EQ(entries(), Names{"a.out"});
+}
+
+// Nobody may read a file while it is written that the mode in the end would keep from them.
+TEST_F(Scratch, TheTemporaryIsPrivateUntilTheFileIsInPlace) {
+    make("shared.out", "old", 0644);
+    const mode_t mask = ::umask(022);
+    for (const std::string name : {"shared.out", "new.out"}) {
+        const auto file = OutputFile::create(at(name));
+        ASSERT_TRUE(file);
+        file->write("new");
+        file->flush();
+        for (const std::string& entry : entries())
+            EXPECT_TRUE(!entry.starts_with(".kv") || mode(entry) == 0600U) << entry;
+        ASSERT_TRUE(file->commit());
+        EXPECT_EQ(mode(name), 0644U) << name;
+    }
+    ::umask(mask);
+}
+
+// As a user who may write the folder but not own the file that it replaces: the group stays, so
+// that the others of the group may still write it.
+TEST_F(Scratch, AReplacedFileKeepsItsGroupWhenItCannotKeepItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "takes a change of user";
+    constexpr uid_t owner = 1001;
+    constexpr uid_t rebuilder = 1002;
+    constexpr gid_t group = 2000;
+    directory("shared");
+    ASSERT_EQ(::chmod(at("").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(at("shared").c_str(), 0777), 0);
+    make("shared/a.out", "old", 0664);
+    ASSERT_EQ(::chown(at("shared/a.out").c_str(), owner, group), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {group};
+        const bool became =
+            ::setgroups(1, groups) == 0 && ::setgid(rebuilder) == 0 && ::setuid(rebuilder) == 0;
+        std::_Exit(became && write_file(at("shared/a.out"), "new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat made {};
+    ASSERT_EQ(::stat(at("shared/a.out").c_str(), &made), 0);
+    EXPECT_EQ(contents("shared/a.out"), "new");
+    EXPECT_EQ(made.st_uid, rebuilder);
+    EXPECT_EQ(made.st_gid, group);
+    EXPECT_EQ(made.st_mode & 07777, 0664U);
+}
+
+TEST_F(Scratch, OutputsAreOneWhenTheyAreOneEntryInOneFolder) {
+    make("a.out", "x");
+    directory("sub");
+    link("sub/to-a", "../a.out");
+    link("sub/to-new", "../new.out");
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
+    struct Case {
+        std::string first, second;
+        bool same;
+    };
+    for (const Case& test : std::initializer_list<Case>{{"a.out", "./a.out", true},
+                                                        {"a.out", "sub/to-a", true},
+                                                        {"new.out", "sub/../new.out", true},
+                                                        {"new.out", "sub/to-new", true},
+                                                        {"new.out", "sub/new.out", false},
+                                                        {"a.out", "new.out", false},
+                                                        {"pipe", "./pipe", false}})
+        EXPECT_EQ(same_entry(at(test.first), at(test.second)), test.same)
+            << test.first << " and " << test.second;
+}
+
+TEST_F(Scratch, AFailedWriteTellsWhyAndLeavesTheEarlierFileOnlyWhereItIsKept) {
     make("a.out", "old");
     std::string big(4096, 'x');
     rlimit saved{};
@@ -137,19 +227,20 @@ TEST_F(Scratch, AFailedWriteLeavesTheEarlierFileAndTellsWhy) {
     rlimit small = saved;
     small.rlim_cur = 1024;
     ::setrlimit(RLIMIT_FSIZE, &small);
+    const ReplaceResult replaced = replace_file(at("a.out"), big);
+    const std::string after_replace = contents("a.out");
     const auto file = OutputFile::create(at("a.out"));
     ASSERT_TRUE(file);
     file->write(big);
     const bool committed = file->commit();
-    const ReplaceResult replaced = replace_file(at("a.out"), big);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
+    EXPECT_EQ(replaced, ReplaceResult::cannot_write);
+    EXPECT_EQ(after_replace, "old");
     EXPECT_FALSE(committed);
     EXPECT_EQ(file->reason(), "File too large");
-    EXPECT_EQ(replaced, ReplaceResult::cannot_write);
-    EXPECT_EQ(contents("a.out"), "old");
-    EXPECT_EQ(entries(), Names{"a.out"});
+    EXPECT_EQ(entries(), Names{});
 }
 
 // The output lands in the file at the end of the chain, and every link stays a link.
@@ -279,6 +370,37 @@ TEST_F(Scratch, AKillRemovesWhatIsMarkedAndThenDiesOfItsSignal) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(entries(), Names{"kept"});
+}
+
+// The first process of a namespace is not killed by a signal's default action. It ends all the
+// same, with the status of a kill, and does not go on with its work.
+TEST_F(Scratch, AProgramThatItsOwnSignalDoesNotKillEndsAsIfKilled) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            std::_Exit(2);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            catch_interrupts();
+            const auto output = OutputFile::create(at("half.out"));
+            output->write("half");
+            output->flush();
+            ::raise(SIGTERM);
+            (void)write_file(at("carried-on"), "");
+            std::_Exit(0);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "takes a namespace of its own";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(entries(), Names{});
 }
 
 TEST(HostReason, IsTheHostsWords) {

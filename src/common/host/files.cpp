@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -16,6 +17,7 @@ namespace kavrin {
 namespace {
 
 constexpr mode_t new_file_mode = 0666;
+constexpr mode_t private_file_mode = 0600;
 constexpr mode_t permission_bits = 07777;
 constexpr std::size_t largest_input = std::size_t{1} << 31;
 // As many links in a row as the host follows when it opens a file.
@@ -78,13 +80,28 @@ std::optional<std::string> read_link(const std::string& path) {
     return text;
 }
 
-// Creates a file beside `path` that no other run uses. It is marked before it exists, so that no
-// kill can come between.
+// The bits that the host takes away from the mode of a file that a program makes. The host shows
+// them without changing them; only where it does not is the mask set and put back.
+mode_t creation_mask() {
+    if (const std::optional<std::string> status = read_file("/proc/self/status")) {
+        constexpr std::string_view field = "\nUmask:\t";
+        constexpr int octal = 8;
+        if (const std::size_t at = status->find(field); at != std::string::npos)
+            return static_cast<mode_t>(
+                std::strtoul(status->c_str() + at + field.size(), nullptr, octal));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Creates a private file beside `path` that no other run uses. It is marked before it exists, so
+// that no kill can come between.
 int create_temporary_beside(const std::string& path, std::optional<RemovedIfKilled>& marked) {
     for (int attempt = 0;; ++attempt) {
         marked.emplace(format("%s.kv%d-%d.tmp", split_path(path).directory, ::getpid(), attempt));
-        const int descriptor =
-            ::open(marked->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
+        const int descriptor = ::open(marked->path().c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode);
         if (descriptor >= 0)
             return descriptor;
         const ErrorKept error;
@@ -200,18 +217,23 @@ bool same_file(const std::string& a, const std::string& b) {
 bool same_entry(const std::string& first, const std::string& second) {
     if (!names_a_file(first) || !names_a_file(second))
         return false;
-    const std::string a = output_target(first).value_or(first);
-    const std::string b = output_target(second).value_or(second);
+    if (same_file(first, second))
+        return true;
+    // Anything but a regular file, or none, is written directly, and is no place of its own.
+    const auto is_place = [](const std::string& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
+    };
     const auto directory_of = [](const std::string& path) {
         struct stat status {};
         const bool found = ::stat((split_path(path).directory + ".").c_str(), &status) == 0;
         return found ? std::optional(FileIdentity{status.st_dev, status.st_ino}) : std::nullopt;
     };
-    if (same_file(a, b))
-        return true;
+    const std::string a = output_target(first).value_or(first);
+    const std::string b = output_target(second).value_or(second);
     const std::optional<FileIdentity> directory = directory_of(a);
-    return !file_part(a).empty() && file_part(a) == file_part(b) && directory &&
-           directory == directory_of(b);
+    return is_place(a) && is_place(b) && !file_part(a).empty() && file_part(a) == file_part(b) &&
+           directory && directory == directory_of(b);
 }
 
 bool remove_file(const std::string& path) {
@@ -263,7 +285,7 @@ bool write_file(const std::string& path, std::string_view bytes) {
 }
 
 ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
-    const auto file = OutputFile::open(path, true);
+    const auto file = OutputFile::open(path, IfFailed::keep_earlier, true);
     if (!file)
         return ReplaceResult::cannot_create;
     file->write(bytes);
@@ -287,74 +309,60 @@ bool write_all(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// Where a regular file is written: its temporary, and the empty file that holds a new file's name.
+// Where a regular file is written: its temporary, and what it replaces.
 struct OutputFile::Place {
     std::string target;
+    IfFailed if_failed = IfFailed::remove_earlier;
     std::optional<RemovedIfKilled> temporary;
-    std::optional<RemovedIfKilled> placeholder;
-    std::optional<FileIdentity> placeholder_identity;
+    int descriptor = -1; // of the temporary
+    // The file that had the name when the output was created, if any.
+    std::optional<FileIdentity> earlier;
+    mode_t final_mode = 0;
 
     // False, with `errno` set, when the file may not be written.
     bool claim(bool may_replace_read_only) {
         struct stat status {};
-        if (::stat(target.c_str(), &status) == 0) {
-            if (!may_replace_read_only && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS))
-                return false;
-            descriptor = create_temporary_beside(target, temporary);
-            if (descriptor < 0)
-                return false;
-            // The owner stays where the host lets it, and the permissions do; but as a write by
-            // another would, a new owner drops the set-user and set-group bits.
-            const bool owned = ::fchown(descriptor, status.st_uid, status.st_gid) == 0;
-            const mode_t kept = owned ? permission_bits : permission_bits & ~(S_ISUID | S_ISGID);
-            (void)::fchmod(descriptor, status.st_mode & kept);
-            return true;
-        }
-        if (errno != ENOENT)
+        const bool exists = ::stat(target.c_str(), &status) == 0;
+        if (!exists && errno != ENOENT)
             return false;
-        placeholder.emplace(target);
-        const int holder =
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
-        if (holder < 0) {
-            const ErrorKept error;
-            placeholder.reset();
+        if (exists && !may_replace_read_only &&
+            ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
-        }
-        struct stat made {};
-        ::fstat(holder, &made);
-        ::close(holder);
-        placeholder_identity = FileIdentity{made.st_dev, made.st_ino};
         descriptor = create_temporary_beside(target, temporary);
-        if (descriptor >= 0)
+        if (descriptor < 0)
+            return false;
+        if (!exists) {
+            final_mode = new_file_mode & ~creation_mask();
             return true;
-        const ErrorKept error;
-        remove_placeholder();
-        return false;
+        }
+        earlier = FileIdentity{status.st_dev, status.st_ino};
+        // The owner and the group stay where the host lets them, and the permissions do; but as a
+        // write by another would, a new owner drops the set-user and set-group bits.
+        const bool owned = ::fchown(descriptor, status.st_uid, status.st_gid) == 0;
+        if (!owned)
+            (void)::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+        const mode_t kept = owned ? permission_bits : permission_bits & ~(S_ISUID | S_ISGID);
+        final_mode = status.st_mode & kept;
+        return true;
     }
 
-    // Leaves the earlier file as it was, or none.
+    // Leaves the earlier file, or none, as chosen: never a temporary.
     void discard() {
         if (temporary)
             ::unlink(temporary->path().c_str());
         temporary.reset();
-        remove_placeholder();
-    }
-
-    void remove_placeholder() {
-        // Another output of this run may have been renamed over it.
-        if (placeholder && identity_of(target) == placeholder_identity)
+        // Only the file that this output was to replace: another may have been put there since.
+        if (if_failed == IfFailed::remove_earlier && earlier && identity_of(target) == earlier)
             ::unlink(target.c_str());
-        placeholder.reset();
     }
-
-    int descriptor = -1; // of the temporary
 };
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
-    return open(path, false);
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, IfFailed if_failed) {
+    return open(path, if_failed, false);
 }
 
-std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, bool may_replace_read_only) {
+std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, IfFailed if_failed,
+                                             bool may_replace_read_only) {
     const std::optional<Destination> destination = destination_of(path);
     if (!destination)
         return nullptr;
@@ -367,11 +375,9 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, bool may_r
 
     auto place = std::make_unique<Place>();
     place->target = destination->target;
-    // Another run may make the file between the look and the claim; then it is an existing one.
-    constexpr int claims = 3;
-    for (int claim = 1; !place->claim(may_replace_read_only); ++claim)
-        if (errno != EEXIST || claim == claims)
-            return nullptr;
+    place->if_failed = if_failed;
+    if (!place->claim(may_replace_read_only))
+        return nullptr;
     const int descriptor = place->descriptor;
     return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(place), descriptor));
 }
@@ -390,6 +396,9 @@ bool OutputFile::commit() {
     if (descriptor_ < 0)
         return !failed();
     flush();
+    // Complete: only now may others read it, as they may read the file that it replaces.
+    if (place_ && !failed())
+        (void)::fchmod(descriptor_, place_->final_mode);
     if (::close(std::exchange(descriptor_, -1)) != 0)
         fail(errno);
     if (!place_) {
@@ -407,7 +416,6 @@ bool OutputFile::commit() {
     } else {
         // Whole and in place: a kill from now on leaves it.
         place_->temporary.reset();
-        place_->placeholder.reset();
     }
     place_.reset();
     return !failed();

@@ -1,4 +1,5 @@
-// Files are read whole, and written so that a failure leaves nothing half-done behind. A name that
+// Files are read whole, and written so that a failure leaves nothing half-done behind, and nothing
+// stale that could pass for the result of the failed run. A name that
 // holds a NUL names no file, as the host would read it only up to the NUL: each function here then
 // finds, makes or removes nothing, and `errno` says "No such file or directory".
 #pragma once
@@ -42,7 +43,9 @@ std::optional<FileIdentity> identity_of(const std::string& path);
 bool same_file(const std::string& a, const std::string& b);
 
 // Whether both names lead to one place in one directory, where a file may be made: a file that is
-// not there yet, or one existing file.
+// not there yet, or one existing file. This is how outputs are told from each other and from
+// inputs, before any of them is written. A device or a pipe is no such place: any number of
+// outputs may go to /dev/null.
 bool same_entry(const std::string& a, const std::string& b);
 
 // Removes a regular file, and nothing else: an output may be /dev/null. Through a symbolic link it
@@ -61,29 +64,39 @@ std::optional<std::string> output_target(const std::string& path);
 // is copied, and then removed. On failure `errno` tells why.
 bool move_file(const std::string& from, const std::string& to);
 
-// Writes a whole file, or leaves none; on failure `errno` tells why.
+// Writes a whole file, or leaves none, not even the earlier one; on failure `errno` tells why.
 [[nodiscard]] bool write_file(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` as an OutputFile does, but also over a file that may not be written, as long as
-// its directory may: only the directory's permissions decide who may replace a file. On failure
-// `errno` tells why.
+// its directory may: only the directory's permissions decide who may replace a file. A failure
+// leaves the earlier file as it was, and `errno` tells why.
 enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
 [[nodiscard]] ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
 bool write_all(int descriptor, std::string_view bytes);
 
+// What an output that is not committed leaves of the file that had its name before: an earlier
+// result would pass for the one that failed, so it goes, unless the program's rules keep it (an
+// archive that a command could not change, an input that is being replaced).
+enum class IfFailed { remove_earlier, keep_earlier };
+
 // A file being written, so that nobody ever sees part of it: the bytes go to a temporary beside
 // the file that the name leads to (through symbolic links), and `commit` renames the temporary
-// into place once it is complete and closed. A failed write, a failed commit, a kill or an
-// exception that unwinds past it leaves the earlier file as it was, and no temporary. A new file
-// has its name from the start, empty, so that no other output takes it meanwhile; an existing one
-// keeps its permissions. A device or a pipe (/dev/null, /dev/full) is written directly, and never
-// renamed over nor removed.
+// into place once it is complete and closed. A failed write, a failed commit or an exception that
+// unwinds past it removes the temporary, and then the earlier file as well unless it is to be
+// kept; a kill removes only the temporary. Only the file that was there when the output was
+// created is removed, never one that another process put in its place since; through a symbolic
+// link it is the file that the link names, and the link stays. The name is not taken until the
+// commit: `same_entry` tells outputs apart before they are made. The temporary is private until it
+// is complete; in place, the file has the earlier one's permissions, owner and group where the
+// host allows, or a new file's. A device or a pipe (/dev/null, /dev/full) is written directly, and
+// never renamed over nor removed.
 class OutputFile final : public TextOutput {
 public:
     // Null when the file cannot be created, and `errno` tells why. A file that may not be written
     // is refused, as is a directory.
-    static std::unique_ptr<OutputFile> create(const std::string& path);
+    static std::unique_ptr<OutputFile> create(const std::string& path,
+                                              IfFailed if_failed = IfFailed::remove_earlier);
     ~OutputFile() override;
 
     // The name as the program was given it.
@@ -95,15 +108,16 @@ public:
     // The host's reason for a failed write or commit; empty while nothing has failed.
     std::string reason() const { return failed() ? host_reason(error_) : std::string(); }
 
-    // Puts the file in place; false, and the earlier file is still there, when anything was not
-    // written. Then `errno` tells why, as reason() does.
+    // Puts the file in place; false, and the earlier file is gone or kept as chosen, when anything
+    // was not written. Then `errno` tells why, as reason() does.
     [[nodiscard]] bool commit();
 
 private:
     friend ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
     struct Place;
-    static std::unique_ptr<OutputFile> open(const std::string& path, bool may_replace_read_only);
+    static std::unique_ptr<OutputFile> open(const std::string& path, IfFailed if_failed,
+                                            bool may_replace_read_only);
     OutputFile(std::string path, std::unique_ptr<Place> place, int descriptor);
     void drain(std::string_view bytes) override;
     void fail(int error_number);

@@ -14,6 +14,8 @@ namespace kavrin {
 namespace {
 
 constexpr std::array interrupt_signals = {SIGINT, SIGTERM, SIGHUP};
+// A shell reports a program killed by signal N with the status 128 + N.
+constexpr int killed_status_base = 128;
 
 // The names that a kill removes, in slots that are taken and freed without a lock, so that the
 // handler may read them at any moment: a name is marked before its file is made, and unmarked
@@ -53,7 +55,7 @@ std::atomic<const char*>* take_slot(const char* name) {
     }
 }
 
-// Only what is async-signal-safe: kill, waitpid, unlink, sigaction and raise.
+// Only what is async-signal-safe: kill, waitpid, unlink, sigaction, raise, sigprocmask and _exit.
 void on_interrupt(int signal) {
     if (const pid_t child = marks.running_child.load(); child > 0) {
         ::kill(child, signal);
@@ -66,11 +68,18 @@ void on_interrupt(int signal) {
             if (const char* name = slot.load())
                 ::unlink(name);
 
-    // The signal stays blocked until the handler returns, and then kills the program.
+    // Dies of the signal as soon as it is let through. A program that the signal's default does
+    // not kill, as the first process of a namespace, ends all the same, with the status that a
+    // shell gives a program killed by it.
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     ::sigaction(signal, &default_action, nullptr);
     ::raise(signal);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal);
+    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::_exit(killed_status_base + signal);
 }
 
 sigset_t interrupt_set() {

@@ -3,7 +3,8 @@
 // On SIGINT, SIGTERM or SIGHUP a program first passes the signal on to the program that it is
 // running, if any, and waits for that one to end; then it removes every file that is marked
 // RemovedIfKilled (the temporaries of its OutputFiles, and the work files of the shells) and dies
-// of the same signal, so that whoever started it sees how it ended.
+// of the same signal, so that whoever started it sees how it ended. Where that signal does not
+// kill (the first process of a namespace ignores it), the program ends with status 128 + signal.
 //
 //     {
 //         const RemovedIfKilled guard(work_file);   // from here on, a kill removes work_file

@@ -6,35 +6,33 @@
 #include "common/host/files.h"
 #include "rom/reporter.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <set>
 #include <span>
+#include <vector>
 
 namespace kavrin::rom {
 
 class OutputFiles {
 public:
-    OutputFiles(std::span<const std::string> inputs, Reporter& reporter) : reporter_(reporter) {
-        for (const std::string& name : inputs)
-            if (const std::optional<FileIdentity> identity = identity_of(name))
-                inputs_.insert(*identity);
-    }
+    OutputFiles(std::span<const std::string> inputs, Reporter& reporter)
+        : inputs_(inputs.begin(), inputs.end()), reporter_(reporter) {}
 
     // Null when the file cannot be made; `why` then says what stood in the way.
     std::unique_ptr<OutputFile> create(const std::string& name) {
-        if (const std::optional<FileIdentity> identity = identity_of(name)) {
-            if (inputs_.contains(*identity) || outputs_.contains(*identity)) {
-                why_ = inputs_.contains(*identity) ? "it is an input file"
-                                                   : "it is already an output file";
-                return nullptr;
-            }
+        const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
+        if (std::ranges::any_of(inputs_, is_name)) {
+            why_ = "it is an input file";
+            return nullptr;
+        }
+        if (std::ranges::any_of(outputs_, is_name)) {
+            why_ = "it is already an output file";
+            return nullptr;
         }
         std::unique_ptr<OutputFile> file = OutputFile::create(name);
         if (!file)
             why_ = host_reason(errno);
-        // A new file has its name from the start, so a later output cannot take it.
-        if (const std::optional<FileIdentity> identity = identity_of(name))
-            outputs_.insert(*identity);
+        outputs_.push_back(name);
         return file;
     }
 
@@ -54,8 +52,8 @@ public:
     }
 
 private:
-    std::set<FileIdentity> inputs_;
-    std::set<FileIdentity> outputs_;
+    std::vector<std::string> inputs_;
+    std::vector<std::string> outputs_;
     std::string why_;
     Reporter& reporter_;
 };
