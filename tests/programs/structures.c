@@ -9,6 +9,12 @@ union word { int i; unsigned u; struct point p; };
 
 struct box shared;
 
+/* A result may be assigned to memory that the function reads while it makes the result. */
+struct quad { int a[4]; };
+struct septet { int a[7]; };
+union { struct { struct quad b; int c[2]; } d; struct { int c[2]; struct quad b; } e; } overlaid;
+union { struct { struct septet b; int c; } d; struct { int c; struct septet b; } e; } overlaid7;
+
 static struct point make_point(int x, int y)
 {
     struct point p;
@@ -38,6 +44,77 @@ static union word word_of(int x, int y)
     union word w;
     w.p = make_point(x, y);
     return w;
+}
+
+static struct quad overlaid_quad(void)
+{
+    return overlaid.d.b;
+}
+
+static struct quad handed_on(void)
+{
+    return overlaid_quad();
+}
+
+static struct quad quad_at(const struct quad *q)
+{
+    return *q;
+}
+
+static struct septet septet_at(const struct septet *q)
+{
+    return *q;
+}
+
+static int digits_of(const int *a, int n)
+{
+    int i, digits = 0;
+    for (i = 0; i < n; i++)
+        digits = digits * 10 + a[i];
+    return digits;
+}
+
+static void count_up(int *a, int n)
+{
+    int i;
+    for (i = 0; i < n; i++)
+        a[i] = i + 1;
+}
+
+static int results_over_sources(void)
+{
+    union { struct { struct quad b; int c[2]; } low; struct { int c[2]; struct quad b; } high; } local;
+    struct quad copy, *place = 0;
+    int i;
+    count_up(overlaid.d.b.a, 4);
+    overlaid.e.b = overlaid_quad();
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
+    count_up(overlaid.d.b.a, 4);
+    copy = overlaid.e.b = handed_on();
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234 && digits_of(copy.a, 4) == 1234);
+
+    /* Through pointers, one word up and one word down. */
+    count_up(overlaid.d.b.a, 4);
+    overlaid.e.b = quad_at(&overlaid.d.b);
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
+    overlaid.d.b = quad_at(&overlaid.e.b);
+    CHECK(digits_of(overlaid.d.b.a, 4) == 1234);
+    count_up(overlaid7.d.b.a, 7);
+    overlaid7.e.b = septet_at(&overlaid7.d.b);
+    CHECK(digits_of(overlaid7.e.b.a, 7) == 1234567);
+
+    /* A local whose address the function is given, there or only on an earlier turn. */
+    count_up(local.low.b.a, 4);
+    local.high.b = quad_at(&local.low.b);
+    CHECK(digits_of(local.high.b.a, 4) == 1234);
+    for (i = 0; i < 2; i++) {
+        count_up(local.low.b.a, 4);
+        if (place)
+            local.high.b = quad_at(place);
+        place = &local.low.b;
+    }
+    CHECK(digits_of(local.high.b.a, 4) == 1234);
+    return 0;
 }
 
 static int small_values(int choose)
@@ -110,5 +187,6 @@ int main(void)
 {
     RUN(small_values(1));
     RUN(large_values(5));
+    RUN(results_over_sources());
     return lists();
 }
