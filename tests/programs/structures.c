@@ -13,6 +13,7 @@ struct box shared;
 struct quad { int a[4]; };
 struct septet { int a[7]; };
 union { struct { struct quad b; int c[2]; } d; struct { int c[2]; struct quad b; } e; } overlaid;
+union { struct { struct quad b; int c; } d; struct { int c; struct quad b; } e; } nudged;
 union { struct { struct septet b; int c; } d; struct { int c; struct septet b; } e; } overlaid7;
 
 static struct point make_point(int x, int y)
@@ -81,11 +82,22 @@ static void count_up(int *a, int n)
         a[i] = i + 1;
 }
 
+static struct quad quad_through(struct quad *const *q)
+{
+    return **q;
+}
+
+/* For locals whose address must not be handed on. */
+#define FILL(q) ((q).a[0] = 1, (q).a[1] = 2, (q).a[2] = 3, (q).a[3] = 4)
+#define DIGITS(q) ((q).a[0] * 1000 + (q).a[1] * 100 + (q).a[2] * 10 + (q).a[3])
+
+/* One word up and two words up, where the parallel load and store of a copy cannot hide it. */
+typedef union { struct { struct quad b; int c[2]; } low; struct { int c[2]; struct quad b; } high; }
+    overlapping;
+
 static int results_over_sources(void)
 {
-    union { struct { struct quad b; int c[2]; } low; struct { int c[2]; struct quad b; } high; } local;
-    struct quad copy, *place = 0;
-    int i;
+    struct quad copy;
     count_up(overlaid.d.b.a, 4);
     overlaid.e.b = overlaid_quad();
     CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
@@ -93,7 +105,7 @@ static int results_over_sources(void)
     copy = overlaid.e.b = handed_on();
     CHECK(digits_of(overlaid.e.b.a, 4) == 1234 && digits_of(copy.a, 4) == 1234);
 
-    /* Through pointers, one word up and one word down. */
+    /* Through pointers, up and down. */
     count_up(overlaid.d.b.a, 4);
     overlaid.e.b = quad_at(&overlaid.d.b);
     CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
@@ -102,18 +114,33 @@ static int results_over_sources(void)
     count_up(overlaid7.d.b.a, 7);
     overlaid7.e.b = septet_at(&overlaid7.d.b);
     CHECK(digits_of(overlaid7.e.b.a, 7) == 1234567);
+    count_up(nudged.d.b.a, 4);
+    nudged.e.b = quad_at(&nudged.d.b);
+    CHECK(digits_of(nudged.e.b.a, 4) == 1234);
+    return 0;
+}
 
-    /* A local whose address the function is given, there or only on an earlier turn. */
-    count_up(local.low.b.a, 4);
-    local.high.b = quad_at(&local.low.b);
-    CHECK(digits_of(local.high.b.a, 4) == 1234);
+/* A local whose address the function is given, or finds in another that is handed on. */
+static int results_over_local_sources(void)
+{
+    overlapping given, earlier, held;
+    struct quad *place = 0, *other, **holder;
+    int i;
+    FILL(given.low.b);
+    given.high.b = quad_at(&given.low.b);
+    CHECK(DIGITS(given.high.b) == 1234);
     for (i = 0; i < 2; i++) {
-        count_up(local.low.b.a, 4);
+        FILL(earlier.low.b);
         if (place)
-            local.high.b = quad_at(place);
-        place = &local.low.b;
+            earlier.high.b = quad_at(place); /* given on the turn before */
+        place = &earlier.low.b;
     }
-    CHECK(digits_of(local.high.b.a, 4) == 1234);
+    CHECK(DIGITS(earlier.high.b) == 1234);
+    FILL(held.low.b);
+    other = &held.low.b;
+    holder = &other;
+    held.high.b = quad_through(holder);
+    CHECK(DIGITS(held.high.b) == 1234);
     return 0;
 }
 
@@ -188,5 +215,6 @@ int main(void)
     RUN(small_values(1));
     RUN(large_values(5));
     RUN(results_over_sources());
+    RUN(results_over_local_sources());
     return lists();
 }

@@ -28,10 +28,14 @@ void EscapeScan::follow_statement(ifile::Reader& file) {
 }
 
 std::vector<LocalRef> EscapeScan::escaping() const {
+    // A holder that escapes lets out what it points at, which may be a holder in turn.
     std::set<LocalRef> escaping = taken_;
-    for (const auto& [holder, local] : held_) {
-        if (handed_on_.contains(holder) || taken_.contains(holder))
-            escaping.insert(local);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [holder, local] : held_) {
+            if (handed_on_.contains(holder) || escaping.contains(holder))
+                grew |= escaping.insert(local).second;
+        }
     }
     return {escaping.begin(), escaping.end()};
 }
