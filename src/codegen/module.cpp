@@ -276,6 +276,7 @@ void ModuleCompiler::begin_function(int line) {
     labels_.begin_function();
     for (const Label label : reader_.backward_targets())
         labels_.label_entry(label).is_backward_target = true;
+    symbols_.set_escaping_locals(reader_.escaping_locals());
     selector_.begin_function();
     references_.remove_undefined_reference(function.name);
 

@@ -9,6 +9,13 @@ union word { int i; unsigned u; struct point p; };
 
 struct box shared;
 
+/* A result may be assigned to memory that the function reads while it makes the result. */
+struct quad { int a[4]; };
+struct septet { int a[7]; };
+union { struct { struct quad b; int c[2]; } d; struct { int c[2]; struct quad b; } e; } overlaid;
+union { struct { struct quad b; int c; } d; struct { int c; struct quad b; } e; } nudged;
+union { struct { struct septet b; int c; } d; struct { int c; struct septet b; } e; } overlaid7;
+
 static struct point make_point(int x, int y)
 {
     struct point p;
@@ -38,6 +45,103 @@ static union word word_of(int x, int y)
     union word w;
     w.p = make_point(x, y);
     return w;
+}
+
+static struct quad overlaid_quad(void)
+{
+    return overlaid.d.b;
+}
+
+static struct quad handed_on(void)
+{
+    return overlaid_quad();
+}
+
+static struct quad quad_at(const struct quad *q)
+{
+    return *q;
+}
+
+static struct septet septet_at(const struct septet *q)
+{
+    return *q;
+}
+
+static int digits_of(const int *a, int n)
+{
+    int i, digits = 0;
+    for (i = 0; i < n; i++)
+        digits = digits * 10 + a[i];
+    return digits;
+}
+
+static void count_up(int *a, int n)
+{
+    int i;
+    for (i = 0; i < n; i++)
+        a[i] = i + 1;
+}
+
+static struct quad quad_through(struct quad *const *q)
+{
+    return **q;
+}
+
+/* For locals whose address must not be handed on. */
+#define FILL(q) ((q).a[0] = 1, (q).a[1] = 2, (q).a[2] = 3, (q).a[3] = 4)
+#define DIGITS(q) ((q).a[0] * 1000 + (q).a[1] * 100 + (q).a[2] * 10 + (q).a[3])
+
+/* One word up and two words up, where the parallel load and store of a copy cannot hide it. */
+typedef union { struct { struct quad b; int c[2]; } low; struct { int c[2]; struct quad b; } high; }
+    overlapping;
+
+static int results_over_sources(void)
+{
+    struct quad copy;
+    count_up(overlaid.d.b.a, 4);
+    overlaid.e.b = overlaid_quad();
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
+    count_up(overlaid.d.b.a, 4);
+    copy = overlaid.e.b = handed_on();
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234 && digits_of(copy.a, 4) == 1234);
+
+    /* Through pointers, up and down. */
+    count_up(overlaid.d.b.a, 4);
+    overlaid.e.b = quad_at(&overlaid.d.b);
+    CHECK(digits_of(overlaid.e.b.a, 4) == 1234);
+    overlaid.d.b = quad_at(&overlaid.e.b);
+    CHECK(digits_of(overlaid.d.b.a, 4) == 1234);
+    count_up(overlaid7.d.b.a, 7);
+    overlaid7.e.b = septet_at(&overlaid7.d.b);
+    CHECK(digits_of(overlaid7.e.b.a, 7) == 1234567);
+    count_up(nudged.d.b.a, 4);
+    nudged.e.b = quad_at(&nudged.d.b);
+    CHECK(digits_of(nudged.e.b.a, 4) == 1234);
+    return 0;
+}
+
+/* A local whose address the function is given, or finds in another that is handed on. */
+static int results_over_local_sources(void)
+{
+    overlapping given, earlier, held;
+    struct quad *place = 0, *other, **holder;
+    int i;
+    FILL(given.low.b);
+    given.high.b = quad_at(&given.low.b);
+    CHECK(DIGITS(given.high.b) == 1234);
+    for (i = 0; i < 2; i++) {
+        FILL(earlier.low.b);
+        if (place)
+            earlier.high.b = quad_at(place); /* given on the turn before */
+        place = &earlier.low.b;
+    }
+    CHECK(DIGITS(earlier.high.b) == 1234);
+    FILL(held.low.b);
+    other = &held.low.b;
+    holder = &other;
+    held.high.b = quad_through(holder);
+    CHECK(DIGITS(held.high.b) == 1234);
+    return 0;
 }
 
 static int small_values(int choose)
@@ -110,5 +214,7 @@ int main(void)
 {
     RUN(small_values(1));
     RUN(large_values(5));
+    RUN(results_over_sources());
+    RUN(results_over_local_sources());
     return lists();
 }

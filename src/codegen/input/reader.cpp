@@ -1,6 +1,7 @@
 #include "codegen/input/reader.h"
 
 #include "codegen/data/floats.h"
+#include "codegen/input/escapes.h"
 #include "common/host/text.h"
 
 #include <unordered_set>
@@ -104,6 +105,24 @@ std::vector<Label> Reader::backward_targets() const {
         });
     }
     return targets;
+}
+
+std::vector<LocalRef> Reader::escaping_locals() const {
+    ifile::Reader ahead = file_;
+    ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
+    EscapeScan scan;
+    for (ifile::Record record = ahead.next_record(); !ends_function(record);
+         record = ahead.next_record()) {
+        if (const auto* scope = std::get_if<ifile::ScopeRecord>(&record))
+            scan.enter(*scope);
+        else if (const auto* symbol = std::get_if<ifile::SymbolRecord>(&record))
+            scan.declare(*symbol);
+        if (std::holds_alternative<ifile::StatementRecord>(record))
+            scan.follow_statement(ahead);
+        else
+            visit_trees(ahead, record, [](const ifile::NodeEntry&) {});
+    }
+    return scan.escaping();
 }
 
 Node* Reader::build_tree(const ifile::NodeEntry& entry) {

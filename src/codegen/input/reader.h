@@ -35,6 +35,9 @@ public:
     // Looks ahead through the function that has just begun, for the labels that a later statement
     // branches back to.
     std::vector<Label> backward_targets() const;
+    // Looks ahead through it for the locals whose address is kept or handed on somewhere, rather
+    // than only read or written through at once. Gives them in order.
+    std::vector<LocalRef> escaping_locals() const;
 
 private:
     Node* build_tree(const ifile::NodeEntry& entry);

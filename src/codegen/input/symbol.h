@@ -28,6 +28,9 @@ struct Symbol {
 
     int block = 0;        // numbered from 1 in each function; 0 at file level
     bool in_scope = true; // a symbol outlives its block until the end of the function
+    // A local whose address is kept or handed on somewhere in the function, so that a callee may
+    // reach it.
+    bool address_escapes = false;
 
     std::int32_t words() const { return static_cast<std::int32_t>(size / word_bits); }
     bool is_in_frame() const {

@@ -3,6 +3,8 @@
 #include "common/host/byte_order.h"
 #include "common/host/format.h"
 
+#include <algorithm>
+
 namespace kavrin::codegen {
 namespace {
 
@@ -37,6 +39,9 @@ Symbol& SymbolTable::read_symbol_record(const ifile::SymbolRecord& record) {
 
     if (symbol.sclass != C_LABEL) {
         std::vector<Symbol*>& symbols = scope_stack_.back().symbols;
+        const LocalRef position{symbol.block, static_cast<int>(symbols.size())};
+        symbol.address_escapes =
+            level() > 0 && std::ranges::binary_search(escaping_locals_, position);
         if (!symbols.empty())
             symbols.back()->next = &symbol;
         symbols.push_back(&symbol);
@@ -71,6 +76,7 @@ void SymbolTable::close_scope() {
     scope_stack_.pop_back();
     if (level() == 0) {
         locals_.clear();
+        escaping_locals_.clear();
         block_counter_ = 0;
     }
 }

@@ -5,11 +5,21 @@
 #include "codegen/input/symbol.h"
 #include "common/ifile/records.h"
 
+#include <compare>
 #include <deque>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kavrin::codegen {
+
+// A symbol of the function being read: the number of its block and its position there.
+struct LocalRef {
+    int block = 0;
+    int index = 0;
+
+    auto operator<=>(const LocalRef&) const = default;
+};
 
 class SymbolTable {
 public:
@@ -24,6 +34,9 @@ public:
     int level() const { return static_cast<int>(scope_stack_.size()) - 1; }
     int block() const { return scope_stack_.back().block; }
     std::span<Symbol* const> symbols_of_level() const { return scope_stack_.back().symbols; }
+
+    // Those of the function that begins, in order; they are marked as they are declared.
+    void set_escaping_locals(std::vector<LocalRef> locals) { escaping_locals_ = std::move(locals); }
 
     void open_scope();
     // The symbols stay in memory until the function's outermost scope closes.
@@ -40,6 +53,7 @@ private:
     std::vector<Scope> scope_stack_ = std::vector<Scope>(1);
     std::deque<Symbol> globals_;
     std::deque<Symbol> locals_;
+    std::vector<LocalRef> escaping_locals_;
     int block_counter_ = 0;
     int static_counter_ = 0;
 };

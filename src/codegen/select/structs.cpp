@@ -146,6 +146,14 @@ void push_struct(Context& ctx, Value source, std::int32_t words) {
     }
 }
 
+// The callee writes its result while it may still read what the result is made of. So it may
+// write straight to the target only where nothing that it reads can lie: in a local whose address
+// never leaves the function.
+bool is_out_of_callee_reach(const Node& target) {
+    return target.op == Op::VARDATA && target.symbol->is_in_frame() &&
+           !target.symbol->address_escapes;
+}
+
 // The callee copies its result straight to the target.
 Value assign_call_result(Context& ctx, const Node& node, Result result) {
     Value address = gen_address_of(ctx, *node.left, Request::exactly(regs::struct_destination));
@@ -167,7 +175,8 @@ Value saved_destination(const Context& ctx) {
 } // namespace
 
 Value gen_stasg(Context& ctx, const Node& node, Result result) {
-    if (is_struct_call(*node.right))
+    // Anywhere else the result goes to a temporary, and is copied from there.
+    if (is_struct_call(*node.right) && is_out_of_callee_reach(*node.left))
         return assign_call_result(ctx, node, result);
     auto [destination, source] = gen_operands(ctx, node);
     if (node.right->op == Op::SCON)
