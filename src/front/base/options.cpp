@@ -98,7 +98,7 @@ Options process_command_line(Arguments arguments, Console& console) {
     if (directories.size() > room) {
         const std::vector<std::string> left_out(directories.begin() + room, directories.end());
         console.print(">> too many include directories (%d max), C_DIR's %s ignored\n",
-                      max_list_entries, join(left_out, " "));
+                      max_list_entries, join(left_out, ";"));
         directories.resize(room);
     }
     std::ranges::move(directories, std::back_inserter(options.include_directories));
