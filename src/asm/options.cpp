@@ -41,6 +41,21 @@ void add_include_dir(std::string_view directory, Options& options, Console& cons
         options.include_dirs.emplace_back(directory);
 }
 
+// Those of A_DIR come last, so one left out hides no file: at worst one is not found.
+void add_environment_dirs(Options& options, Console& console) {
+    std::vector<std::string> directories = environment_directories("A_DIR");
+    std::vector<std::string> left_out;
+    for (std::string& directory : directories) {
+        if (has_room_for_include_dir(options))
+            options.include_dirs.push_back(std::move(directory));
+        else
+            left_out.push_back(std::move(directory));
+    }
+    if (!left_out.empty())
+        console.print("\nToo many include directories (%d max), A_DIR's %s ignored\n",
+                      max_include_dirs, join(left_out, ";"));
+}
+
 void apply_model_options(std::string_view letters, Options& options, Console& console) {
     for (const char letter : letters) {
         switch (to_lower(letter)) {
@@ -109,9 +124,7 @@ std::optional<Options> parse_command_line(Arguments arguments, Console& console)
         print_banner(console, banner_title);
     choose_file_names(std::move(file_names), options, console);
 
-    for (std::string& directory : environment_directories("A_DIR"))
-        if (has_room_for_include_dir(options))
-            options.include_dirs.push_back(std::move(directory));
+    add_environment_dirs(options, console);
     return options;
 }
 

@@ -192,7 +192,8 @@ int run(Arguments arguments, Console& console) {
     });
     if (options.memory_stats)
         context.memory.print(console);
-    is_sound &= (!writer || writer->finish()) && context.diagnostics.error_count() == 0;
+    is_sound &= (!writer || writer->finish()) && context.diagnostics.error_count() == 0 &&
+                !options.dropped_words;
     return close_outputs(*outputs, is_sound, context) && is_sound ? exit_success : exit_failure;
 }
 

@@ -51,7 +51,7 @@ void run_pass2(Link& link, Loader& loader) {
 
 void link_program(Link& link, Arguments words) {
     Loader loader(link);
-    read_search_directories(link.settings);
+    read_search_directories(link);
     process_arguments(link, loader, words);
     if (!link.report.has_errors())
         run_pass2(link, loader);

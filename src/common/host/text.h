@@ -69,6 +69,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view b);
 // The non-empty pieces between any of the separators.
 std::vector<std::string_view> split(std::string_view text, std::string_view separators);
 
+// The pieces one after another, with `separator` between each two.
+std::string join(const std::vector<std::string>& pieces, std::string_view separator);
+
 // Takes the first line off `text` and returns it without its LF or CR LF.
 std::string_view take_line(std::string_view& text);
 

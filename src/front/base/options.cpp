@@ -2,6 +2,8 @@
 
 #include "common/host/text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 
 namespace kavrin::front {
@@ -49,10 +51,12 @@ void parse_option(Options& options, std::string_view word, Console& console) {
         const auto add_to = [&](std::vector<std::string>& list) {
             if (rest.empty())
                 return;
-            if (list.size() < max_list_entries)
+            if (list.size() < max_list_entries) {
                 list.emplace_back(rest);
-            else
+            } else {
                 console.print(">> too many -%c options (%d max)\n", letter, max_list_entries);
+                options.dropped_words = true;
+            }
         };
 
         switch (letter) {
@@ -78,14 +82,26 @@ void parse_option(Options& options, std::string_view word, Console& console) {
 Options process_command_line(Arguments arguments, Console& console) {
     Options options;
     for (const std::string_view word : arguments.subspan(1)) {
-        if (word.starts_with('-'))
+        if (word.starts_with('-')) {
             parse_option(options, word.substr(1), console);
-        else
+        } else if (options.file_names.size() < max_file_names) {
             options.file_names.emplace_back(word);
+        } else {
+            console.print(">> too many file names, %s ignored\n", word);
+            options.dropped_words = true;
+        }
     }
-    for (std::string& directory : environment_directories("C_DIR"))
-        if (options.include_directories.size() < max_list_entries)
-            options.include_directories.push_back(std::move(directory));
+    // Those found earlier are searched first, so one left out here hides no header: at worst one
+    // is not found.
+    std::vector<std::string> directories = environment_directories("C_DIR");
+    const std::size_t room = max_list_entries - options.include_directories.size();
+    if (directories.size() > room) {
+        const std::vector<std::string> left_out(directories.begin() + room, directories.end());
+        console.print(">> too many include directories (%d max), C_DIR's %s ignored\n",
+                      max_list_entries, join(left_out, ";"));
+        directories.resize(room);
+    }
+    std::ranges::move(directories, std::back_inserter(options.include_directories));
     return options;
 }
 

@@ -11,6 +11,9 @@ namespace kavrin::front {
 // How many -d options, -u options and include directories there may be, of each.
 constexpr std::size_t max_list_entries = 32;
 
+// The source, intermediate, preprocessed and prototype file.
+constexpr std::size_t max_file_names = 4;
+
 struct Options {
     // The source, intermediate, preprocessed and prototype file, as far as they were given.
     std::vector<std::string> file_names;
@@ -45,9 +48,14 @@ struct Options {
     std::vector<std::string> defines;
     std::vector<std::string> undefines;
     std::vector<std::string> include_directories;
+
+    // A file name or an option left out at its limit: the run goes on, to show what else is
+    // wrong, but fails, since a name not defined or a directory not searched may change the code.
+    bool dropped_words = false;
 };
 
-// Unknown letters are skipped. Complains on `console` about options that find their list full.
+// Unknown letters are skipped. Complains on `console` about options and file names past their
+// limits, and about C_DIR directories that find the list full.
 Options process_command_line(Arguments arguments, Console& console);
 
 } // namespace kavrin::front

@@ -19,13 +19,14 @@ constexpr std::size_t max_command_file_nesting = 15;
 constexpr std::uint16_t non_ascii_bits = 0x8080;
 
 constexpr std::string_view object_extension = "obj";
+constexpr std::string_view library_extension = "lib"; // that of the archiver and library builder
 
 bool is_ascii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
 
-bool is_object_name(std::string_view name) {
-    return equals_ignoring_case(split_path(name).extension, object_extension);
+bool has_extension(std::string_view name, std::string_view extension) {
+    return equals_ignoring_case(split_path(name).extension, extension);
 }
 
 } // namespace
@@ -40,7 +41,7 @@ std::string_view Loader::open_input_file(std::string_view name, Position named_a
     if (!source)
         link_.report.fatal(Position{named_at.file}, "can't open file %s for input: %s", path,
                            host_reason(errno));
-    classify_input_file(*source, named_at);
+    classify_input_file(*source, named_at, NamedAs::input_file);
     return source->name;
 }
 
@@ -54,7 +55,7 @@ std::optional<std::string_view> Loader::open_library(std::string_view name, Posi
         link_.report.error("can't find input file %s", name);
         return std::nullopt;
     }
-    classify_input_file(*source, named_at);
+    classify_input_file(*source, named_at, NamedAs::library);
     return source->name;
 }
 
@@ -75,11 +76,14 @@ void Loader::handle_option(std::string_view option, OptionOperands& operands) {
 }
 
 // A file too short for a magic number is a command file when it is text: an empty one, or one
-// newline, holds no commands. Named as an object, it is rather what a failed assembly has left.
-void Loader::classify_input_file(Source source, Position named_at) {
+// newline, holds no commands. Named as an object, or as a library (by its extension or by -l), it
+// is rather what a failed assembly or archiving has left.
+void Loader::classify_input_file(Source source, Position named_at, NamedAs named_as) {
     if (source.bytes.size() < sizeof coff::KAVRINMAGIC) {
-        if (is_object_name(source.name))
+        if (has_extension(source.name, object_extension))
             link_.report.fatal("can't read file %s: too short for an object", source.name);
+        if (named_as == NamedAs::library || has_extension(source.name, library_extension))
+            link_.report.fatal("can't read file %s: too short for an archive", source.name);
         if (!source.bytes.empty() && !is_ascii(source.bytes.front()))
             link_.report.fatal("can't read file %s", source.name);
         return run_command_file(source, named_at);

@@ -26,7 +26,8 @@ public:
 
 private:
     std::optional<Source> find_library(std::string_view name);
-    void classify_input_file(Source source, Position named_at);
+    enum class NamedAs { input_file, library };
+    void classify_input_file(Source source, Position named_at, NamedAs named_as);
     void load_object(Source source);
     void load_archive(Source source);
     void run_command_file(Source source, Position named_at);

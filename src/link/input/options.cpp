@@ -220,10 +220,19 @@ private:
 
 } // namespace
 
-// An empty C_DIR still hides A_DIR.
-void read_search_directories(Settings& settings) {
-    settings.env_dirs = environment_directories(std::getenv("C_DIR") ? "C_DIR" : "A_DIR");
-    settings.env_dirs.resize(std::min(settings.env_dirs.size(), max_env_dirs));
+// An empty C_DIR still hides A_DIR. The directories past the limit would be searched last, so
+// leaving them out hides no library: at worst one is not found.
+void read_search_directories(Link& link) {
+    const char* const variable = std::getenv("C_DIR") ? "C_DIR" : "A_DIR";
+    std::vector<std::string>& directories = link.settings.env_dirs;
+    directories = environment_directories(variable);
+    if (directories.size() > max_env_dirs) {
+        const std::vector<std::string> left_out(directories.begin() + max_env_dirs,
+                                                directories.end());
+        link.report.warning("too many %s directories, %d allowed (%s ignored)", variable,
+                            max_env_dirs, join(left_out, ";"));
+        directories.resize(max_env_dirs);
+    }
 }
 
 void handle_option(Link& link, CommandHost& host, std::string_view option,

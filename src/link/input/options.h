@@ -8,7 +8,7 @@
 namespace kavrin::link {
 
 // Takes the directories for -l from the environment.
-void read_search_directories(Settings& settings);
+void read_search_directories(Link& link);
 
 // `option` is without its '-'.
 void handle_option(Link& link, CommandHost& host, std::string_view option,

@@ -293,7 +293,7 @@ void allocate_memory(Link& link, const AllocationList& records) {
     dump_output_sections(link, 2, "\n>>> DONE ALLOC");
     if (flatten_groups(link.sections))
         dump_output_sections(link, 1, "\n>>> FLATTEN GROUPS/UNIONS");
-    if (add_fill_sections(link.sections, memory))
+    if (add_fill_sections(link.sections, memory, link.report))
         dump_output_sections(link, 2, "\n>>> ADD FILL SECTIONS");
 }
 

@@ -116,8 +116,11 @@ void check_memory(Link& link) {
     drop_overlapping_areas(link.memory, link.report);
 }
 
-bool add_fill_sections(SectionList& sections, const MemoryMap& memory) {
+// From the thousand and first on, the names no longer fit and repeat earlier ones. Each section
+// is still written at its own place with its own fill, so only the names suffer.
+bool add_fill_sections(SectionList& sections, const MemoryMap& memory, Reporter& report) {
     int count = 0;
+    bool cut_reported = false;
     for (const AreaMap& map : memory) {
         const MemoryArea& area = map.area();
         if (!area.fill)
@@ -125,8 +128,11 @@ bool add_fill_sections(SectionList& sections, const MemoryMap& memory) {
         for (const MemoryPiece& piece : map.pieces()) {
             if (piece.owner)
                 continue;
-            const std::string name =
-                format("$fill%03d", count++).substr(0, coff::short_name_length);
+            const std::string full_name = format("$fill%03d", count++);
+            const std::string name = full_name.substr(0, coff::short_name_length);
+            if (name != full_name && !std::exchange(cut_reported, true))
+                report.warning("fill section name %s truncated to %s, and so are those after it",
+                               full_name, name);
             OutputSection& section = sections.new_output_section(name);
             section.load_address = section.run_address = piece.address;
             section.size = piece.end - piece.address;

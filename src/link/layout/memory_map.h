@@ -66,6 +66,6 @@ void check_memory(Link& link);
 
 // Covers what is left of each area that has a fill value with a section of that value.
 // Returns whether it made any.
-bool add_fill_sections(SectionList& sections, const MemoryMap& memory);
+bool add_fill_sections(SectionList& sections, const MemoryMap& memory, Reporter& report);
 
 } // namespace kavrin::link
