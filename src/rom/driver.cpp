@@ -17,9 +17,18 @@ void announce(const Executable& executable, const Selection& selection, const Se
                       executable.data_big_endian ? "big-E" : "little-E");
 }
 
-void write_outputs(const Executable& executable, Selection& selection, const Settings& settings,
-                   Reporter& reporter) {
-    OutputFiles files(settings.files_read, reporter);
+// Every file that the run is to write, the map first.
+std::vector<std::string> planned_outputs(const Settings& settings) {
+    std::vector<std::string> names;
+    if (settings.map_file)
+        names.push_back(*settings.map_file);
+    for (const RomRange& range : settings.ranges)
+        names.insert(names.end(), range.files.begin(), range.files.end());
+    return names;
+}
+
+void write_images(const Executable& executable, Selection& selection, const Settings& settings,
+                  OutputFiles& files, Reporter& reporter) {
     const std::unique_ptr<OutputFile> map_file =
         settings.map_file ? files.create(*settings.map_file) : nullptr;
     std::optional<MapWriter> map;
@@ -34,6 +43,17 @@ void write_outputs(const Executable& executable, Selection& selection, const Set
     image.finish_image();
     if (map_file)
         files.commit(*map_file);
+}
+
+void write_outputs(const Executable& executable, Selection& selection, const Settings& settings,
+                   Reporter& reporter) {
+    OutputFiles files(settings.files_read, reporter);
+    try {
+        write_images(executable, selection, settings, files, reporter);
+    } catch (...) {
+        files.remove_unmade(planned_outputs(settings));
+        throw;
+    }
 }
 
 void convert(Arguments arguments, Reporter& reporter) {

@@ -81,16 +81,16 @@ private:
         if (coff::has_magic(*bytes))
             take_executable(name, std::move(*bytes));
         else if (!begins_like_text(*bytes))
-            reporter_.warning("illegal input file type: %s ignored", name);
+            reporter_.error("illegal input file type: %s ignored", name);
         else if (reporter_.position)
-            reporter_.warning("nested command file: %s ignored", name);
+            reporter_.error("nested command file: %s ignored", name);
         else
             run_command_file(name, *bytes);
     }
 
     void take_executable(const std::string& name, std::string bytes) {
         if (!settings_.input.empty())
-            return reporter_.warning("multiple COFF files: %s ignored", name);
+            return reporter_.error("multiple COFF files: %s ignored", name);
         settings_.input_name = name;
         settings_.input = std::move(bytes);
     }

@@ -38,6 +38,16 @@ public:
 
     const std::string& why() const { return why_; }
 
+    // After a failure: an earlier file of an output that the run had not yet made would pass for
+    // its result, so it goes too; the outputs already made have seen to their own.
+    void remove_unmade(std::span<const std::string> names) const {
+        for (const std::string& name : names) {
+            const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
+            if (!std::ranges::any_of(inputs_, is_name) && !std::ranges::any_of(outputs_, is_name))
+                remove_file(name);
+        }
+    }
+
     void commit(OutputFile& file) {
         if (!file.commit())
             fail(file);
