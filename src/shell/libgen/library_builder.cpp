@@ -231,6 +231,11 @@ private:
         const std::optional<std::string> object = read_file(name);
         if (!object)
             throw Failure{format("Cannot find \"%s\", aborting", name)};
+        // A member's name is cut to fit its header. Every source name fits, so what is cut is
+        // the end of ".obj", never the part that tells two objects apart.
+        if (name.size() > archive::max_name_length)
+            console_.print(">> Object \"%s\" is named \"%s\" in the library\n", name,
+                           name.substr(0, archive::max_name_length));
         archive::append_member(objects,
                                {.name = name, .date = modification_time(name), .data = *object});
 
