@@ -10,14 +10,28 @@ namespace {
 
 constexpr std::string_view member_extension = ".ASM";
 
-void enter_members(std::string_view library, MacroTable& macros) {
+// A name that fills its header may have lost the end of ".ASM", and with it the macro: the name
+// of a library macro has room for 11 characters only.
+bool may_be_cut_member(std::string_view name) {
+    if (name.size() < archive::max_name_length)
+        return false;
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || member_extension.starts_with(name.substr(dot));
+}
+
+// True when a member that may be a macro was passed over because its name was cut.
+bool enter_members(std::string_view library, MacroTable& macros) {
+    bool passed_over_cut = false;
     archive::Reader reader(library);
     while (const std::optional<archive::Member> member = reader.next_without_attributes()) {
         const std::string name = to_upper(member->name);
         if (name.size() > member_extension.size() && name.ends_with(member_extension))
             macros.enter_library_member(name.substr(0, name.size() - member_extension.size()),
                                         member->data);
+        else if (may_be_cut_member(name))
+            passed_over_cut = true;
     }
+    return passed_over_cut;
 }
 
 // Reads the lines of a member. Nothing in them is reported until they are assembled, except a line
@@ -107,7 +121,8 @@ void mlib_directive(Pass& pass) {
     if (!archive::has_magic(library->contents))
         return pass.report(Message::library_not_archive);
     try {
-        enter_members(library->contents, pass.macros);
+        if (enter_members(library->contents, pass.macros))
+            pass.report(Message::symbol_truncated);
     } catch (const archive::Damaged&) {
         pass.report(Message::library_not_archive);
     }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <map>
+#include <string.h>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -148,13 +149,24 @@ private:
             if (settings_.extract_headers)
                 extract_headers(members);
             write_library(members);
-            return runner_.run_program("kvpack", {"-aq", library_});
+            return run("kvpack", {"-aq", library_});
         } catch (const Failure& failure) {
             report(console_, failure);
             return false;
         } catch (const CannotStart&) {
             return false;
         }
+    }
+
+    // A child that dies of a signal has not judged its input, and may be the first sign of a
+    // machine out of memory: that is said, and the build fails as for any failed child.
+    bool run(const std::string& program, const std::vector<std::string>& arguments) {
+        const bool succeeded = runner_.run_program(program, arguments);
+        if (const std::optional<int> signal = runner_.killing_signal()) {
+            const char* name = ::strsignal(*signal); // NOLINT(concurrency-mt-unsafe): one thread
+            throw Failure{format("%s was killed by signal %d (%s)", program, *signal, name)};
+        }
+        return succeeded;
     }
 
     void extract_headers(const std::vector<SourceMember>& members) {
@@ -213,13 +225,18 @@ private:
                 removed_if_killed_.emplace_back(name);
         std::vector<std::string> arguments = settings_.pass_argv;
         arguments.push_back(as_operand(member.name));
-        if (!runner_.run_program("kvcc", arguments))
+        if (!run("kvcc", arguments))
             throw Failure();
 
         const std::string name = member.object_name();
         const std::optional<std::string> object = read_file(name);
         if (!object)
             throw Failure{format("Cannot find \"%s\", aborting", name)};
+        // A member's name is cut to fit its header. Every source name fits, so what is cut is
+        // the end of ".obj", never the part that tells two objects apart.
+        if (name.size() > archive::max_name_length)
+            console_.print(">> Object \"%s\" is named \"%s\" in the library\n", name,
+                           name.substr(0, archive::max_name_length));
         archive::append_member(objects,
                                {.name = name, .date = modification_time(name), .data = *object});
 
