@@ -1,11 +1,13 @@
 #include "common/host/program_runner.h"
 
 #include "common/host/files.h"
+#include "common/host/format.h"
 #include "common/host/interrupts.h"
 
 #include <cerrno>
 #include <optional>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,12 @@ std::optional<int> wait_status(pid_t child, std::optional<InterruptsReachChild>&
 }
 
 } // namespace
+
+std::string ProgramRunner::killed_text(std::string_view program) const {
+    const int signal = killing_signal_.value_or(0);
+    return format("%s was killed by signal %d (%s)", program, signal,
+                  ::strsignal(signal)); // NOLINT(concurrency-mt-unsafe): one thread
+}
 
 bool ProgramRunner::run_program(const std::string& name, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), name);

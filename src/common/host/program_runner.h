@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrin {
@@ -23,6 +24,8 @@ public:
 
     // The signal that ended the program that run_program ran last, if a signal did.
     std::optional<int> killing_signal() const { return killing_signal_; }
+    // How that end is told, for `program`: "kvtune was killed by signal 15 (Terminated)".
+    std::string killed_text(std::string_view program) const;
 
     void delete_file(const std::string& name);
     bool rename_file(const std::string& from, const std::string& to);

@@ -1,5 +1,6 @@
 #include "link/layout/allocator.h"
 
+#include "common/coff/records.h"
 #include "link/layout/dumps.h"
 #include "link/layout/memory_map.h"
 #include "link/layout/padding.h"
@@ -201,7 +202,7 @@ bool Allocator::allocate_first_fit(AllocationRecord& record) {
     return true;
 }
 
-// Only 8 characters of a name count: a longer one must still name the area as written.
+// Only the characters of a short COFF name count: a longer one must still name the area as written.
 const MemoryArea* Allocator::area_alike_in_part(const AllocationRecord& record) {
     for (const AreaMap* map : candidates_[{record.page, record.area_name, 0}].areas()) {
         if (map->area().written_name != record.written_area_name)
@@ -213,8 +214,9 @@ const MemoryArea* Allocator::area_alike_in_part(const AllocationRecord& record) 
 void Allocator::allocate_by_name(AllocationRecord& record) {
     if (const MemoryArea* alike = area_alike_in_part(record)) {
         report_.error(record.area_named_at,
-                      "memory area %s for %s cannot be told from %s: only 8 characters count",
-                      record.written_area_name, record.owner->name, alike->written_name);
+                      "memory area %s for %s cannot be told from %s: only %d characters count",
+                      record.written_area_name, record.owner->name, alike->written_name,
+                      coff::short_name_length);
         set_record_address(record, 0, page_of(record));
     } else if (!allocate_first_fit(record)) {
         report_.error("cannot allocate %s in %s (page %d)", record.owner->name, *record.area_name,

@@ -46,8 +46,8 @@ void MemoryDirective::begin_memory_area(std::string_view name) {
     if (area_->name != name)
         report_.warning(position_, "memory area name %s truncated to %s", name, area_->name);
     if (const MemoryArea* alike = find_alike_area()) {
-        report_.error(position_, "memory area %s cannot be told from %s: only 8 characters count",
-                      name, alike->written_name);
+        report_.error(position_, "memory area %s cannot be told from %s: only %d characters count",
+                      name, alike->written_name, coff::short_name_length);
         area_.reset();
     }
 }

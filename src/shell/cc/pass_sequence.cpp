@@ -6,7 +6,6 @@
 #include "shell/cc/options.h"
 
 #include <algorithm>
-#include <string.h>
 
 namespace kavrin::shell::cc {
 namespace {
@@ -123,9 +122,8 @@ bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
 bool PassSequence::start(Pass pass, const Words& arguments) {
     const std::string_view program = info(pass).program;
     const bool succeeded = runner_.run_program(std::string(program), arguments);
-    if (const std::optional<int> signal = runner_.killing_signal()) {
-        console_.print(">> %s was killed by signal %d (%s)\n", program, *signal,
-                       ::strsignal(*signal)); // NOLINT(concurrency-mt-unsafe): one thread
+    if (runner_.killing_signal()) {
+        console_.print(">> %s\n", runner_.killed_text(program));
         throw PassKilled();
     }
     return succeeded;

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <map>
-#include <string.h>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -162,10 +161,8 @@ private:
     // machine out of memory: that is said, and the build fails as for any failed child.
     bool run(const std::string& program, const std::vector<std::string>& arguments) {
         const bool succeeded = runner_.run_program(program, arguments);
-        if (const std::optional<int> signal = runner_.killing_signal()) {
-            const char* name = ::strsignal(*signal); // NOLINT(concurrency-mt-unsafe): one thread
-            throw Failure{format("%s was killed by signal %d (%s)", program, *signal, name)};
-        }
+        if (runner_.killing_signal())
+            throw Failure{runner_.killed_text(program)};
         return succeeded;
     }
 
