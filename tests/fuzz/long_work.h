@@ -7,12 +7,15 @@
 // `.loop "ab"` (24,930) or `$loop 0FFFH` counts for what it asks. A count that is a symbol or an
 // expression counts as the default, unless its text is long. A loop is also judged by the
 // statements it carries out in all: 3,000 rounds of a hundred lines that each print an error take
-// seconds under the sanitizers. A macro call counts for the statements of its body, and for the
-// loops that the body leaves open; a body that calls itself counts for as deep as expansions nest,
-// unless it has conditions that may end the calls earlier.
+// seconds under the sanitizers. Blocks nest as the assembler nests them: `.endloop` and `.endif`
+// close the innermost open block when it is of their kind, and nothing otherwise, so a loop goes on
+// past an `.endloop` inside an `.if`. A macro call counts for the statements of its body, and for
+// the loops that the body leaves open; a body that calls itself counts for as deep as expansions
+// nest, unless it has conditions that may end the calls earlier.
 #pragma once
 
 #include "asm/limits.h"
+#include "asm/source/names.h"
 #include "common/host/text.h"
 
 #include <algorithm>
@@ -85,25 +88,45 @@ inline bool is_directive(std::string_view word, std::string_view name) {
     return (word.starts_with('.') || word.starts_with('$')) && word.substr(1) == name;
 }
 
-inline bool surely_ends_loop(std::string_view line) {
-    return is_directive(first_word(line), "endloop") && is_space(line.front());
-}
-
-// The operation field: the second word of a line that begins with a label, else the first.
+// The operation field, read as the assembler reads it: a name behind the label that begins the
+// line, or behind the label's colon when it has one.
 inline std::string_view operation_of(std::string_view line) {
-    const std::vector<std::string_view> words = split(line, " \t");
-    const std::size_t index = !line.empty() && !is_space(line.front()) ? 1 : 0;
-    return index < words.size() ? words[index] : "";
+    if (line.starts_with('*'))
+        return "";
+    const std::string_view label =
+        leading_run(line, [](char c) { return !is_space(c) && c != ';'; });
+    const bool has_one_colon = std::ranges::count(label, ':') == 1;
+    const std::string_view rest =
+        trim_front(line.substr(has_one_colon ? label.find(':') + 1 : label.size()));
+    if (rest.empty() || !(assembler::is_name_start(rest.front()) || rest.front() == '.'))
+        return "";
+    return rest.substr(0, 1 + leading_run(rest.substr(1), assembler::is_name_char).size());
 }
 
 // What a stretch of source asks for when it runs once: the statements it carries out, and the
 // rounds of the loops it leaves open. A macro may end inside a loop, which goes on after each call.
 struct LoopWork {
-    std::vector<std::int64_t> repetitions{1}; // of a line, at each depth of nesting
+    struct Block {
+        enum class Kind : bool { condition, loop } kind;
+        std::int64_t repetitions; // of each of its lines
+    };
+
+    std::vector<Block> blocks; // open ones, innermost last
     std::int64_t statements = 0;
     // Operations that named no macro yet when the body was read, and the rounds of each.
     std::vector<std::pair<std::string_view, std::int64_t>> later_calls;
     bool has_conditions = false; // which may end its calls of itself early
+
+    // Of a line at the present depth. A condition repeats its lines as often as its own block does.
+    std::int64_t repetitions() const { return blocks.empty() ? 1 : blocks.back().repetitions; }
+
+    void open(Block::Kind kind, std::int64_t times) {
+        blocks.push_back({kind, repetitions() * times});
+    }
+    void close(Block::Kind kind) {
+        if (!blocks.empty() && blocks.back().kind == kind)
+            blocks.pop_back();
+    }
 };
 
 // Reads lowered source line by line, with the macros defined so far.
@@ -113,16 +136,16 @@ public:
     bool asks_too_much(std::string_view line) {
         LoopWork& work = definitions_.empty() ? text_ : definitions_.back().second;
         const std::string_view operation = operation_of(line);
-        work.statements += work.repetitions.back();
+        work.statements += work.repetitions();
         if (reads_definition(line, operation))
             return false;
         work.has_conditions |= is_directive(operation, "if") || is_directive(operation, "mexit");
         add_call(work, operation);
-        if (work.statements > most_statements || work.repetitions.back() > most_repetitions)
+        if (work.statements > most_statements || work.repetitions() > most_repetitions)
             return true;
         if (first_word(operand_of(".space", line).value_or("")).size() > most_space_digits)
             return true;
-        return follows_loops(work, line);
+        return follows_blocks(work, line, operation);
     }
 
 private:
@@ -151,12 +174,12 @@ private:
         const auto macro = macros_.find(operation);
         if (macro == macros_.end()) {
             if (!definitions_.empty())
-                work.later_calls.emplace_back(operation, work.repetitions.back());
+                work.later_calls.emplace_back(operation, work.repetitions());
             return;
         }
-        work.statements += work.repetitions.back() * statements_of_call(macro->second);
-        if (const std::int64_t open = macro->second.repetitions.back(); open > 1)
-            work.repetitions.push_back(work.repetitions.back() * open);
+        work.statements += work.repetitions() * statements_of_call(macro->second);
+        if (const std::int64_t open = macro->second.repetitions(); open > 1)
+            work.open(LoopWork::Block::Kind::loop, open);
     }
 
     // The statements that a call carries out, those of the calls it makes on the way included, as
@@ -191,18 +214,23 @@ private:
         return std::min(statements, most_statements + 1);
     }
 
-    static bool follows_loops(LoopWork& work, std::string_view line) {
-        std::vector<std::int64_t>& repetitions = work.repetitions;
-        if (const auto count = loop_count_of(line)) {
+    // A line that may begin a loop is taken for one, unless its operation is another block's.
+    static bool follows_blocks(LoopWork& work, std::string_view line, std::string_view operation) {
+        using enum LoopWork::Block::Kind;
+        if (is_directive(operation, "if")) {
+            work.open(condition, 1);
+        } else if (is_directive(operation, "endif")) {
+            work.close(condition);
+        } else if (is_directive(operation, "endloop")) {
+            work.close(loop);
+        } else if (const auto count = loop_count_of(line)) {
             const std::int64_t asked = count->empty()
                                            ? default_repetitions
                                            : leading_constant(*count).value_or(default_repetitions);
-            repetitions.push_back(repetitions.back() * std::max<std::int64_t>(asked, 1));
+            work.open(loop, std::max<std::int64_t>(asked, 1));
             return first_word(*count).size() > most_loop_digits ||
-                   repetitions.back() > most_repetitions;
+                   work.repetitions() > most_repetitions;
         }
-        if (surely_ends_loop(line) && repetitions.size() > 1)
-            repetitions.pop_back();
         return false;
     }
 

@@ -6,6 +6,9 @@
 #include "sim/loader.h"
 #include "sim/processor.h"
 
+#include <charconv>
+#include <limits>
+
 namespace kavrin::sim {
 namespace {
 
@@ -34,7 +37,23 @@ std::optional<std::uint64_t> poison_pattern(std::string_view digits) {
     return pattern;
 }
 
-std::optional<Options> parse_options(Arguments words) {
+// Decimal digits, as many as the budget holds; nothing, and a message, for anything else.
+std::optional<std::uint64_t> cycle_count(std::string_view option, Console& console) {
+    const std::string_view digits = option.substr(2);
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.begin(), digits.end(), count);
+    if (error == std::errc::result_out_of_range) {
+        console.print("%s: the cycle count is larger than %u\n", option,
+                      std::numeric_limits<std::uint64_t>::max());
+    } else if (error != std::errc() || end != digits.end()) {
+        console.print("%s: the cycle count is not a decimal number\n", option);
+    } else {
+        return count;
+    }
+    return std::nullopt;
+}
+
+std::optional<Options> parse_options(Arguments words, Console& console) {
     Options options;
     for (const std::string& word : words) {
         if (word == "-t") {
@@ -42,7 +61,10 @@ std::optional<Options> parse_options(Arguments words) {
         } else if (word == "-mb") {
             options.convention.keeps_data_page = false;
         } else if (word.starts_with("-c")) {
-            options.cycle_budget = leading_integer(word.substr(2));
+            const std::optional<std::uint64_t> count = cycle_count(word, console);
+            if (!count)
+                return std::nullopt;
+            options.cycle_budget = *count;
         } else if (word.starts_with("-p")) {
             const std::optional<std::uint64_t> pattern = poison_pattern(word.substr(2));
             if (!pattern)
@@ -126,7 +148,7 @@ int simulate(LoadedProgram& program, const Options& options, Console& console) {
 } // namespace
 
 int run(Arguments arguments, Console& console) {
-    const std::optional<Options> options = parse_options(arguments.subspan(1));
+    const std::optional<Options> options = parse_options(arguments.subspan(1), console);
     const std::optional<std::string> file = options ? read_file(options->file) : std::nullopt;
     if (!file) {
         console.write(usage);

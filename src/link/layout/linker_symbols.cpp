@@ -99,11 +99,16 @@ void choose_entry_point(Link& link) {
     const Settings& settings = link.settings;
     const bool is_c_program = settings.cinit_model != CinitModel::none;
 
-    link.entry = settings.entry_name ? find_defined(link, *settings.entry_name) : nullptr;
-    if (link.entry) {
-        if (is_c_program)
-            link.report.warning("entry point other than %s specified", c_entry_name);
-        return;
+    if (settings.entry_name) {
+        const std::string_view name = *settings.entry_name;
+        link.entry = find_defined(link, name);
+        if (link.entry) {
+            if (is_c_program && name != c_entry_name)
+                link.report.warning("entry point other than %s specified", c_entry_name);
+            return;
+        }
+        // The defaults below still give the program an entry, but not the one that was asked for.
+        link.report.warning("entry point symbol %s undefined", name);
     }
     link.entry = find_defined(link, c_entry_name);
     if (link.entry)

@@ -3,7 +3,8 @@
 // relocation type, the other byte order, odd symbol tables. It has its own idea of the format, so
 // as to be a check on the programs'.
 //
-// Statements end at ';' or a line end. Numbers are hexadecimal, relocation types octal.
+// Statements end at ';' or a line end. Numbers are hexadecimal, relocation types octal, and each
+// must fit its field.
 //
 //     object FILE [flags N] [reversed]       it starts with an empty .text, .data and .bss
 //     section NAME [flags N] [at N] [size N] [words N ...]
@@ -19,20 +20,30 @@
 #include "common/host/text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
 
 namespace kavrin {
 namespace {
 
 using Words = std::vector<std::string_view>;
 
-std::uint32_t number(std::string_view text, int base = 16) {
-    return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, base));
+// A word that is no number of that base, or does not fit its field, is a mistake in the test.
+template <class Field = std::uint32_t>
+Field number(std::string_view text, int base = 16) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value, base);
+    if (error != std::errc() || end != text.end() || value > std::numeric_limits<Field>::max())
+        throw std::invalid_argument(format("%s is no %d-bit number", text, 8 * sizeof(Field)));
+    return static_cast<Field>(value);
 }
 
 // The number behind `key`.
-std::uint32_t property(const Words& words, std::string_view key, std::uint32_t otherwise) {
+template <class Field = std::uint32_t>
+Field property(const Words& words, std::string_view key, Field otherwise) {
     const auto found = std::find(words.begin(), words.end(), key);
-    return found == words.end() ? otherwise : number(found[1]);
+    return found == words.end() ? otherwise : number<Field>(found[1]);
 }
 
 struct Section {
@@ -56,12 +67,12 @@ struct Object {
     std::uint32_t section_number(std::string_view name) const {
         if (name == "undefined" || name == "abs" || name == "debug")
             return name == "undefined" ? 0 : name == "abs" ? -1 : -2;
-        return is_digit(name[0]) ? number(name) : section_index(name) + 1;
+        return is_digit(name[0]) ? number<std::uint16_t>(name) : section_index(name) + 1;
     }
 
     std::uint32_t symbol_index(std::string_view name) const {
         if (name == "-" || is_digit(name[0]))
-            return name == "-" ? 0xFFFF : number(name);
+            return name == "-" ? 0xFFFF : number<std::uint16_t>(name);
         const auto is_it = [&](const Words& entry) {
             return entry[0] == "symbol" && entry[1] == name;
         };
@@ -93,7 +104,7 @@ void add_statement(Object& object, const Words& words) {
 class Encoder {
 public:
     explicit Encoder(const Object& object)
-        : object_(object), flags_(property(object.description, "flags", 0x100)),
+        : object_(object), flags_(property<std::uint16_t>(object.description, "flags", 0x100)),
           order_(object.description.back() == "reversed" ? ByteOrder::big : ByteOrder::little) {}
 
     std::string encode() {
@@ -133,13 +144,13 @@ private:
         for (const Words& reloc : section.relocs) {
             body().u32(number(reloc[1]));
             body().u16(object_.symbol_index(reloc[3]));
-            body().u16(reloc.size() > 4 ? number(reloc[4]) : 0);
-            body().u16(number(reloc[2], 8));
+            body().u16(reloc.size() > 4 ? number<std::uint16_t>(reloc[4]) : 0);
+            body().u16(number<std::uint16_t>(reloc[2], 8));
         }
         const std::uint32_t lines_at = position();
         for (const Words& line : section.lines) {
             body().u32(line.size() > 2 ? number(line[1]) : object_.symbol_index(line[1]));
-            body().u16(line.size() > 2 ? number(line[2]) : 0);
+            body().u16(line.size() > 2 ? number<std::uint16_t>(line[2]) : 0);
         }
 
         const std::uint32_t count = (relocs_at - data_at) / 4;
@@ -154,7 +165,8 @@ private:
         out.u32(section.lines.empty() ? 0 : lines_at);
         out.u16(section.relocs.size());
         out.u16(section.lines.size());
-        out.u16(property(words, "flags", section.name == ".text" ? 0x20 : is_data ? 0x40 : 0x80));
+        const std::uint16_t type = section.name == ".text" ? 0x20 : is_data ? 0x40 : 0x80;
+        out.u16(property(words, "flags", type));
         out.zeros(2);
     }
 
@@ -169,8 +181,8 @@ private:
         }
         body().u32(number(symbol[2]));
         body().u16(object_.section_number(symbol[3]));
-        body().u16(symbol.size() > 5 ? number(symbol[5]) : 0);
-        body().u8(number(symbol[4]));
+        body().u16(symbol.size() > 5 ? number<std::uint16_t>(symbol[5]) : 0);
+        body().u8(number<std::uint8_t>(symbol[4]));
         body().u8(index + 1 < object_.entries.size() && object_.entries[index + 1][0] == "aux");
     }
 
@@ -178,20 +190,21 @@ private:
         for (std::size_t i = 1; i < aux.size(); ++i) {
             const Words halves = split(aux[i], "/");
             for (const std::string_view field : halves)
-                halves.size() == 1 ? body().u32(number(field)) : body().u16(number(field));
+                halves.size() == 1 ? body().u32(number(field))
+                                   : body().u16(number<std::uint16_t>(field));
         }
         body().zeros(18 - 4 * (aux.size() - 1));
     }
 
     const Object& object_;
-    std::uint32_t flags_;
+    std::uint16_t flags_;
     ByteOrder order_;
     std::string headers_;
     std::string body_;
     std::string strings_;
 };
 
-int run(Arguments arguments, Console& /*console*/) {
+int write_objects(Arguments arguments) {
     std::string text = arguments.size() > 1 ? "" : read_file("/dev/stdin").value();
     for (const std::string& argument : arguments.subspan(1))
         text += argument + '\n';
@@ -209,6 +222,15 @@ int run(Arguments arguments, Console& /*console*/) {
             return exit_failure;
     }
     return exit_success;
+}
+
+int run(Arguments arguments, Console& console) {
+    try {
+        return write_objects(arguments);
+    } catch (const std::invalid_argument& mistake) {
+        console.print("make-objects: %s\n", mistake.what());
+        return exit_failure;
+    }
 }
 
 } // namespace

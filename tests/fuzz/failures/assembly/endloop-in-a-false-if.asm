@@ -1,0 +1,8 @@
+        .loop
+        .if     0
+        .endloop
+        .endif
+        .loop
+        foo
+        .endloop
+        .endloop
