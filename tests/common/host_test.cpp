@@ -2,6 +2,7 @@
 #include "common/host/format.h"
 #include "common/host/path_names.h"
 #include "common/host/program.h"
+#include "common/host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,22 @@ static_assert(!format_matches("%d", unsigned_word) && !format_matches("%5i", uns
 static_assert(format_matches("%u", unsigned_word) && format_matches("%08x", unsigned_word));
 static_assert(format_matches("%*s", std::array{unsigned_word[0], CheckedKind::text}));
 static_assert(format_matches("%d", narrower) && format_matches("%ld", wider));
+
+TEST(LeadingInteger, ReadsASignedPrefixAndHoldsItToThirtyTwoBits) {
+    const std::array<std::pair<const char*, std::int32_t>, 9> cases{{
+        {"", 0},
+        {"x12", 0},
+        {"  71abc", 71},
+        {"-5", -5},
+        {"+2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"4294967367", 2147483647}, // not 71
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999999999999999", -2147483647 - 1},
+    }};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(kavrin::leading_integer(text), value) << text;
+}
 
 TEST(PathNames, SplitAndJoin) {
     const char* const cases[][4] = {

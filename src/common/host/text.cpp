@@ -1,6 +1,7 @@
 #include "common/host/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kavrin {
@@ -62,10 +63,12 @@ std::int32_t leading_integer(std::string_view text) {
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+'))
         text.remove_prefix(1);
-    std::uint32_t value = 0;
+    // A number too large for 32 bits stays too large: wrapped, -v4294967367 would ask for model 71.
+    constexpr std::int64_t most = std::int64_t{INT32_MAX} + 1;
+    std::int64_t value = 0;
     for (; !text.empty() && is_digit(text.front()); text.remove_prefix(1))
-        value = value * 10 + (text.front() - '0');
-    return static_cast<std::int32_t>(negative ? 0 - value : value);
+        value = std::min(value * 10 + (text.front() - '0'), most);
+    return static_cast<std::int32_t>(negative ? -value : std::min<std::int64_t>(value, INT32_MAX));
 }
 
 double leading_double(std::string_view text) {

@@ -78,7 +78,8 @@ std::string_view take_line(std::string_view& text);
 // The digits of that base with which `text` begins.
 std::string_view leading_digits(std::string_view text, int base);
 
-// The signed decimal number that `text` begins with, wrapped to 32 bits; 0 when there is none.
+// The signed decimal number that `text` begins with, held to the range of 32 bits; 0 when there is
+// none.
 std::int32_t leading_integer(std::string_view text);
 
 // The floating number that `text` begins with; 0 when there is none, infinite when it is too large.
