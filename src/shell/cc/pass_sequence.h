@@ -5,9 +5,9 @@
 
 #include "common/host/program_runner.h"
 #include "shell/cc/file_names.h"
-#include "shell/cc/name_claims.h"
 #include "shell/cc/settings.h"
 #include "shell/cc/temporaries.h"
+#include "shell/name_claims.h"
 
 namespace kavrin::shell::cc {
 

@@ -1,4 +1,4 @@
-#include "shell/cc/name_claims.h"
+#include "shell/name_claims.h"
 
 #include "common/host/files.h"
 #include "common/host/format.h"
@@ -13,12 +13,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <utility>
 
-namespace kavrin::shell::cc {
+namespace kavrin::shell {
 namespace {
 
-// FNV-1a: the same on every build, so that every kvcc finds the claims of every other.
+// FNV-1a: the same on every build, so that every run finds the claims of every other.
 std::uint64_t hash_of(std::string_view text) {
     constexpr std::uint64_t offset_basis = 0xcbf29ce484222325;
     constexpr std::uint64_t prime = 0x100000001b3;
@@ -36,18 +35,11 @@ std::optional<std::string> key_of(const std::string& path) {
     struct stat directory {};
     if (::stat((split_path(target).directory + ".").c_str(), &directory) != 0)
         return std::nullopt;
-    return format("kvcc-temporary %x:%x:%016x", std::uint64_t{directory.st_dev},
+    return format("kavrin-claim %x:%x:%016x", std::uint64_t{directory.st_dev},
                   std::uint64_t{directory.st_ino}, hash_of(file_part(target)));
 }
 
 } // namespace
-
-NameClaims::NameClaims(NameClaims&& other) noexcept : claims_(std::exchange(other.claims_, {})) {}
-
-NameClaims& NameClaims::operator=(NameClaims&& other) noexcept {
-    std::swap(claims_, other.claims_);
-    return *this;
-}
 
 NameClaims::~NameClaims() {
     for (const Claim& claim : claims_)
@@ -76,4 +68,4 @@ bool NameClaims::claim(const std::string& path) {
     return error != EADDRINUSE;
 }
 
-} // namespace kavrin::shell::cc
+} // namespace kavrin::shell
