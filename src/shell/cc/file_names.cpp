@@ -122,7 +122,7 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
     return outputs;
 }
 
-// kvgen writes its work file and kvmac its macro file under one name, which each reads back.
+// The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
     if (settings.preprocess_only)
         return {};
