@@ -270,8 +270,13 @@ bool move_file(const std::string& from, const std::string& to) {
     const std::optional<Destination> destination = destination_of(to);
     if (!names_a_file(from) || !destination)
         return false;
-    if (!destination->is_direct)
-        return std::rename(from.c_str(), destination->target.c_str()) == 0;
+    if (!destination->is_direct) {
+        if (std::rename(from.c_str(), destination->target.c_str()) == 0)
+            return true;
+        // Into another file system it is copied, as into a device, but whole into place.
+        if (errno != EXDEV)
+            return false;
+    }
     const std::optional<std::string> bytes = read_file(from);
     return bytes && write_file(to, *bytes) && remove_file(from);
 }

@@ -6,11 +6,20 @@
 #include <atomic>
 #include <cerrno>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
 namespace kavrin {
+
+struct MarkedName {
+    std::string given;
+    std::string removed; // at the end of the links
+    bool spares = false;
+    struct stat spared {}; // of the file that stood at `removed` when it was marked, if `spares`
+};
+
 namespace {
 
 constexpr std::array interrupt_signals = {SIGINT, SIGTERM, SIGHUP};
@@ -22,10 +31,10 @@ constexpr int killed_status_base = 128;
 // after the file is gone or renamed. Slots come in blocks that are never freed, only reused.
 struct Block {
     static constexpr std::size_t size = 64;
-    std::array<std::atomic<const char*>, size> names{};
+    std::array<std::atomic<const MarkedName*>, size> names{};
     std::atomic<Block*> next = nullptr;
 };
-static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<const MarkedName*>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 // What the handler acts on: the names to remove, and the child to pass the signal on to.
@@ -38,10 +47,10 @@ struct Marks {
 // It is changed only by atomic operations, which the handler may see at any point between them.
 Marks marks; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-std::atomic<const char*>* take_slot(const char* name) {
+std::atomic<const MarkedName*>* take_slot(const MarkedName* name) {
     for (Block* block = &marks.first_block;;) {
-        for (std::atomic<const char*>& slot : block->names) {
-            const char* expected = nullptr;
+        for (std::atomic<const MarkedName*>& slot : block->names) {
+            const MarkedName* expected = nullptr;
             if (slot.compare_exchange_strong(expected, name))
                 return &slot;
         }
@@ -55,7 +64,18 @@ std::atomic<const char*>* take_slot(const char* name) {
     }
 }
 
-// Only what is async-signal-safe: kill, waitpid, unlink, sigaction, raise, sigprocmask and _exit.
+// Whether the file at the name is still the one that was there when it was marked. Called by the
+// handler: lstat is async-signal-safe.
+bool is_spared(const MarkedName& mark) {
+    struct stat now {};
+    const struct stat& then = mark.spared;
+    return mark.spares && ::lstat(mark.removed.c_str(), &now) == 0 && now.st_dev == then.st_dev &&
+           now.st_ino == then.st_ino && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+           now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+}
+
+// Only what is async-signal-safe: kill, waitpid, lstat, unlink, sigaction, raise, sigprocmask and
+// _exit.
 void on_interrupt(int signal) {
     if (const pid_t child = marks.running_child.load(); child > 0) {
         ::kill(child, signal);
@@ -64,9 +84,9 @@ void on_interrupt(int signal) {
         }
     }
     for (const Block* block = &marks.first_block; block; block = block->next.load())
-        for (const std::atomic<const char*>& slot : block->names)
-            if (const char* name = slot.load())
-                ::unlink(name);
+        for (const std::atomic<const MarkedName*>& slot : block->names)
+            if (const MarkedName* mark = slot.load(); mark && !is_spared(*mark))
+                ::unlink(mark->removed.c_str());
 
     // Dies of the signal as soon as it is let through. A program that the signal's default does
     // not kill, as the first process of a namespace, ends all the same, with the status that a
@@ -108,9 +128,26 @@ RemovedIfKilled::RemovedIfKilled(std::string path) {
     // A file's maker may still want the reason for a failure that came before.
     const int error = errno;
     std::string removed = output_target(path).value_or(path);
-    names_ = std::make_unique<const Names>(Names{std::move(path), std::move(removed)});
-    entry_ = take_slot(names_->removed.c_str());
+    names_ = std::make_unique<const MarkedName>(MarkedName{std::move(path), std::move(removed)});
+    entry_ = take_slot(names_.get());
     errno = error;
+}
+
+RemovedIfKilled RemovedIfKilled::unless_unchanged(std::string path) {
+    const int error = errno;
+    auto mark = std::make_unique<MarkedName>();
+    mark->removed = output_target(path).value_or(path);
+    mark->given = std::move(path);
+    mark->spares = ::lstat(mark->removed.c_str(), &mark->spared) == 0;
+    RemovedIfKilled guard;
+    guard.names_ = std::move(mark);
+    guard.entry_ = take_slot(guard.names_.get());
+    errno = error;
+    return guard;
+}
+
+const std::string& RemovedIfKilled::path() const {
+    return names_->given;
 }
 
 RemovedIfKilled::RemovedIfKilled(RemovedIfKilled&& other) noexcept
@@ -131,7 +168,8 @@ RemovedIfKilled::~RemovedIfKilled() {
 
 void RemovedIfKilled::forget() {
     if (entry_)
-        static_cast<std::atomic<const char*>*>(std::exchange(entry_, nullptr))->store(nullptr);
+        static_cast<std::atomic<const MarkedName*>*>(std::exchange(entry_, nullptr))
+            ->store(nullptr);
 }
 
 InterruptsReachChild::InterruptsReachChild(pid_t child) {

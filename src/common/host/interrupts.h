@@ -23,11 +23,18 @@ namespace kavrin {
 // under nohup). run_main calls it.
 void catch_interrupts();
 
+struct MarkedName; // what the handler reads of a RemovedIfKilled
+
 // While one lives, its file is removed if the program is killed. It is not removed otherwise. A
 // symbolic link stays: the file that it names is what the program wrote, and what goes.
 class RemovedIfKilled {
 public:
     explicit RemovedIfKilled(std::string path);
+
+    // As above, except that a kill leaves the file that stands there now, as long as it is still
+    // there unchanged: it is not the program's, but whatever replaces it is.
+    static RemovedIfKilled unless_unchanged(std::string path);
+
     RemovedIfKilled(RemovedIfKilled&& other) noexcept;
     RemovedIfKilled& operator=(RemovedIfKilled&& other) noexcept;
     RemovedIfKilled(const RemovedIfKilled&) = delete;
@@ -35,18 +42,14 @@ public:
     ~RemovedIfKilled();
 
     // As it was given.
-    const std::string& path() const { return names_->given; }
+    const std::string& path() const;
 
 private:
-    struct Names {
-        std::string given;
-        std::string removed; // at the end of the links
-    };
-
+    RemovedIfKilled() = default;
     void forget();
 
     // On the heap, so that the text that the handler reads stays where it is when this one moves.
-    std::unique_ptr<const Names> names_;
+    std::unique_ptr<const MarkedName> names_;
     void* entry_ = nullptr; // where the handler finds the text; null once moved from
 };
 

@@ -122,6 +122,30 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
     return outputs;
 }
 
+// The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
+std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
+    if (settings.preprocess_only)
+        return {};
+    std::vector<HandedFile> files{{"intermediate file", names.intermediate, true}};
+    if (settings.optimize && !settings.from_if)
+        files.push_back({"optimized file", names.optimized, true});
+    files.push_back({"work file", names.work_file, true});
+    if (settings.interlist) {
+        files.push_back({"temporary assembly file", names.generated, true});
+        files.push_back({"interlisted file", names.merged, false});
+    }
+    if (!settings.compile_only)
+        files.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
+                         names.assembly, !settings.keep_asm});
+    return files;
+}
+
+std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names) {
+    if (!settings.preprocess_asm || settings.preprocess_only)
+        return {};
+    return {{"preprocessed file", names.preprocessed, true}};
+}
+
 std::string linked_object(const Settings& settings, const InputFile& file) {
     return add_extension(name_for_linker(settings, file), ".obj");
 }

@@ -48,6 +48,17 @@ std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileName
 std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
                                               const AssemblyFileNames& names);
 
+// A file that a pass of a road writes, or finds, for a later pass to read: no other run may make
+// or replace it meanwhile.
+struct HandedFile {
+    std::string_view role; // as messages call it
+    std::string path;
+    bool is_temporary; // in the directory of temporary files
+};
+
+std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names);
+std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names);
+
 // The object that the linker reads for a file of the list, with its extension.
 std::string linked_object(const Settings& settings, const InputFile& file);
 

@@ -117,6 +117,9 @@ public:
             hand({kvtune}, format("-O%d", settings_.opt_level));
         if (!settings_.link_requested)
             warn_of_unused_objects(saw_link_option ? "" : " without -z");
+        if (settings_.preprocess_asm &&
+            std::ranges::count(settings_.files, KIND_ASM, &InputFile::kind) != 0)
+            check_room_for_preprocessing();
     }
 
 private:
@@ -128,10 +131,12 @@ private:
         return word;
     }
 
+    // A pass without one of its options could make code that differs from what the user asked
+    // for, where a link without a word makes nothing.
     void hand(std::initializer_list<Pass> passes, std::string_view option) {
         for (const Pass pass : passes)
             if (!add_option(settings_.options_of(pass), pass, option, console_))
-                settings_.dropped_words = true;
+                (pass == kvbind ? settings_.dropped_words : settings_.dropped_options) = true;
     }
 
     void add_file(const std::string& name, FileKind kind) {
@@ -256,6 +261,13 @@ private:
             else if (word->size() > 2)
                 hand({kvbind}, word->substr(2));
         }
+    }
+
+    // The front end preprocesses an assembly file with one option more than it compiles C with.
+    void check_room_for_preprocessing() {
+        Words options = settings_.options_of(kvfront);
+        if (!add_option(options, kvfront, "-on", console_))
+            settings_.dropped_options = true;
     }
 
     // As in `kvcc main.c -o prog.out`, where -o is not the linker's: prog.out is an object.

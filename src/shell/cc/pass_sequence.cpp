@@ -20,6 +20,9 @@ constexpr int shows_only = 2;
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
+    NameClaims claims;
+    if (!claim(handed_files(settings_, names), claims))
+        return false;
     Temporaries temporaries(runner_, passes_run());
     Road road{names, c_file_outputs(settings_, names), {}, temporaries};
     if (!compile(road))
@@ -73,12 +76,14 @@ bool PassSequence::assemble_file(const std::string& source) {
     if (!settings_.preprocess_asm)
         return run(kvmac, {names.source, names.object});
 
-    Temporaries temporaries(runner_, passes_run());
     if (settings_.preprocess_only)
-        return preprocess_assembly(names, temporaries);
+        return preprocess_assembly(names);
+    NameClaims claims;
+    if (!claim(handed_files(settings_, names), claims))
+        return false;
+    Temporaries temporaries(runner_, passes_run());
     temporaries.hold(names.preprocessed);
-    if (!preprocess_assembly(names, temporaries) ||
-        !run(kvmac, {names.preprocessed, names.object}, temporaries))
+    if (!preprocess_assembly(names) || !run(kvmac, {names.preprocessed, names.object}))
         return false;
     temporaries.remove(names.preprocessed);
     temporaries.let_go_all();
@@ -107,14 +112,8 @@ bool PassSequence::run(Pass pass, const Words& operands) {
     return start(pass, arguments);
 }
 
-bool PassSequence::run(Pass pass, const Words& operands, Temporaries& temporaries) {
-    const bool succeeded = run(pass, operands);
-    temporaries.claim_made();
-    return succeeded;
-}
-
 bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
-    return spares_headers(pass, road) && run(pass, operands, road.temporaries);
+    return spares_headers(pass, road) && run(pass, operands);
 }
 
 // A pass that dies of a signal has not judged its input: the optimizer's fall-back is for an
@@ -148,6 +147,21 @@ bool PassSequence::spares_headers(Pass pass, const Road& road) {
     return spared;
 }
 
+// Under --vv nothing is written, and another run may use the names meanwhile.
+bool PassSequence::claim(const std::vector<HandedFile>& files, NameClaims& claims) {
+    if (!passes_run())
+        return true;
+    for (const HandedFile& file : files) {
+        if (claims.claim(file.path))
+            continue;
+        console_.print(">> the %s %s is in use by another kvcc run%s\n", file.role, file.path,
+                       file.is_temporary ? "; -ft gives a run a temporary directory of its own"
+                                         : " in this directory");
+        return false;
+    }
+    return true;
+}
+
 bool PassSequence::passes_run() const {
     return settings_.echo_level < shows_only;
 }
@@ -174,7 +188,7 @@ void PassSequence::warn_of_lookups() {
 std::string PassSequence::optimized(Road& road) {
     const CFileNames& names = road.names;
     road.temporaries.hold(names.optimized);
-    if (run(kvtune, {names.intermediate, names.optimized}, road.temporaries)) {
+    if (run(kvtune, {names.intermediate, names.optimized})) {
         road.temporaries.let_go(names.intermediate);
         return names.optimized;
     }
@@ -191,15 +205,13 @@ bool PassSequence::interlist(Road& road) {
     return runner_.rename_file(names.merged, names.assembly);
 }
 
-// An assembly file is not C: without "-on" the front end would compile it, into a file "null".
-bool PassSequence::preprocess_assembly(const AssemblyFileNames& names, Temporaries& temporaries) {
+// An assembly file is not C: without "-on" the front end would compile it, into a file "null". The
+// options were read leaving room for it.
+bool PassSequence::preprocess_assembly(const AssemblyFileNames& names) {
     Words arguments = settings_.options_of(kvfront);
-    if (!add_option(arguments, kvfront, "-on", console_))
-        return false;
+    arguments.emplace_back("-on");
     arguments.insert(arguments.end(), {names.source, "null", names.preprocessed});
-    const bool succeeded = start(kvfront, arguments);
-    temporaries.claim_made();
-    return succeeded;
+    return start(kvfront, arguments);
 }
 
 } // namespace kavrin::shell::cc

@@ -7,6 +7,7 @@
 #include "shell/cc/file_names.h"
 #include "shell/cc/settings.h"
 #include "shell/cc/temporaries.h"
+#include "shell/name_claims.h"
 
 namespace kavrin::shell::cc {
 
@@ -34,17 +35,17 @@ private:
     };
 
     bool run(Pass pass, const Words& operands);
-    bool run(Pass pass, const Words& operands, Temporaries& temporaries);
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
+    bool claim(const std::vector<HandedFile>& files, NameClaims& claims);
     bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
     void warn_of_lookups();
     bool compile(Road& road);
     std::string optimized(Road& road);
     bool interlist(Road& road);
-    bool preprocess_assembly(const AssemblyFileNames& names, Temporaries& temporaries);
+    bool preprocess_assembly(const AssemblyFileNames& names);
 
     const Settings& settings_;
     Console& console_;

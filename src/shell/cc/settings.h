@@ -54,7 +54,8 @@ struct Settings {
     bool debug_info = false;
     bool from_if = false;           // start from an intermediate file that is already there
     bool keep_intermediate = false; // kvgen keeps its input
-    bool dropped_words = false;     // files or options past their limits, which fail the run
+    bool dropped_words = false;     // files or linker words past their limits: nothing is linked
+    bool dropped_options = false;   // a pass's options past its limit: nothing is made
     int opt_level = 2;
     int quiet_level = 0;
     int echo_level = 0;

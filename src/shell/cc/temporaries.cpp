@@ -11,19 +11,10 @@ Temporaries::~Temporaries() {
             runner_.delete_file(held.path);
 }
 
-// A name that nothing had is the road's from the start.
 void Temporaries::hold(const std::string& path) {
     if (std::ranges::find(held_, path, &Held::path) != held_.end())
         return;
-    Held& held = held_.emplace_back(Held{path, EntryState::of(path), std::nullopt});
-    if (!held.before)
-        held.guard.emplace(path);
-}
-
-void Temporaries::claim_made() {
-    for (Held& held : held_)
-        if (!held.guard && was_made(held))
-            held.guard.emplace(held.path);
+    held_.push_back({path, EntryState::of(path), RemovedIfKilled::unless_unchanged(path)});
 }
 
 void Temporaries::remove(const std::string& path) {

@@ -30,12 +30,9 @@ public:
     // Removes every file still held that the road made, as the runner shows and does it.
     ~Temporaries();
 
-    // From before the pass that writes it starts, so that a kill in that pass removes it.
+    // From before the pass that writes it starts: a kill from then on removes what a pass has
+    // made there, and leaves what stood there before, if no pass has replaced it.
     void hold(const std::string& path);
-
-    // After each pass: what it made at a name that was taken before goes too if the shell is
-    // killed from now on.
-    void claim_made();
 
     // Removes it now, unless it is a file that the road did not make, and holds it no longer.
     void remove(const std::string& path);
@@ -50,7 +47,7 @@ private:
     struct Held {
         std::string path;
         std::optional<EntryState> before; // what stood there when it was first held
-        std::optional<RemovedIfKilled> guard;
+        RemovedIfKilled guard;
     };
 
     bool was_made(const Held& held) const;

@@ -31,6 +31,10 @@ int run(Arguments arguments, Console& console) {
         console.write(">> No input libraries\n");
         return exit_failure;
     }
+    // Without an option the compiler may make other code: such a library would pass for the one
+    // asked for.
+    if (settings.dropped_options)
+        return exit_failure;
     set_shell_environment();
     // A library that is not built, or not built as asked, fails the run; but only a failure in its
     // build stops it.

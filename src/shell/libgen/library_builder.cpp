@@ -6,6 +6,7 @@
 #include "common/host/path_names.h"
 #include "common/host/program_runner.h"
 #include "shell/libgen/source_archive.h"
+#include "shell/name_claims.h"
 
 #include <cerrno>
 #include <map>
@@ -40,7 +41,7 @@ public:
         const std::vector<SourceMember>& members = table.members;
         // Both are reported, whatever the first finds.
         const bool names_are_clear = report_passed_over(table.passed_over);
-        if (!report_shared_files(members) || !names_are_clear) {
+        if (!report_shared_files(members) || !names_are_clear || !claim_files(members)) {
             report_not_built();
             return Outcome::refused;
         }
@@ -113,6 +114,25 @@ private:
             }
         }
         return !shared;
+    }
+
+    // The files that this build extracts and reads back, which a library built at the same time
+    // from another archive may have too. The compiler holds its own. False when one is held.
+    bool claim_files(const std::vector<SourceMember>& members) {
+        for (const SourceMember& member : members) {
+            if (member.kind == MemberKind::header && !settings_.extract_headers)
+                continue;
+            std::vector<std::string> names{member.name};
+            if (member.kind != MemberKind::header)
+                names.push_back(member.object_name());
+            for (const std::string& name : names) {
+                if (claims_.claim(name))
+                    continue;
+                console_.print("\n>> File \"%s\" is in use by another run\n", name);
+                return false;
+            }
+        }
+        return true;
     }
 
     // Whatever --k says: the build would replace or remove its own library, or a header that it
@@ -275,6 +295,7 @@ private:
     std::optional<std::string> library_file_; // once made
     // All of that, and the library until it is finished: a kill leaves none of it.
     std::vector<RemovedIfKilled> removed_if_killed_;
+    NameClaims claims_;
 };
 
 } // namespace

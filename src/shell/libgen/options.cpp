@@ -56,7 +56,7 @@ private:
     void hand_on(std::string_view option) {
         if (settings_.pass_argv.size() == max_compiler_options) {
             console_.print(">> Too many options, %s ignored\n", option);
-            settings_.dropped_words = true;
+            settings_.dropped_options = true;
         } else {
             settings_.pass_argv.emplace_back(option);
         }

@@ -22,7 +22,8 @@ struct Settings {
     bool skip_overwrite_check = false;
     int echo_level = 0;
     std::vector<Job> jobs;
-    bool dropped_words = false; // archives or compiler options past their limits
+    bool dropped_words = false;   // archives past their limit, which are not built
+    bool dropped_options = false; // compiler options past their limit: nothing is built
     std::vector<std::string> pass_argv{"-q"};
 };
 
