@@ -6,9 +6,17 @@
 #include "asm/statement.h"
 #include "common/host/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <new>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace kavrin::assembler {
 namespace {
@@ -96,47 +104,104 @@ std::unique_ptr<OutputFile> open_listing_file(const Assembly& assembly) {
     return std::move(listing.file);
 }
 
-// Removed at the end, or kept for debugging: either would cost an output of its name.
-std::unique_ptr<OutputFile> open_macro_file(const Assembly& assembly) {
-    const Options& options = assembly.options;
-    const std::string& name = options.macro_file_name;
-    if (name.empty())
-        return nullptr;
-    std::string_view other;
-    if (same_entry(name, options.object_name))
-        other = "it is the object file";
-    else if (options.listing && same_entry(name, options.listing_name))
-        other = "it is the listing file";
-    NewOutput macros = create_output(assembly, name, other);
-    if (!macros.file)
-        throw macro_file_failure(
-            format("unable to open temp macro library : %s (%s)", name, macros.reason));
-    return std::move(macros.file);
-}
-
-// The macro file stays only for debugging.
-void close_text_files(const Options& options, std::unique_ptr<OutputFile> listing_file,
-                      std::unique_ptr<OutputFile> macro_file) {
-    if (listing_file && !listing_file->commit())
-        throw FatalError{listing_failure(options, listing_file->reason())};
-    if (options.debug && !macro_file->commit())
-        throw macro_file_failure(
-            format("cannot write to temporary macro file (%s)", macro_file->reason()));
-}
-
-void write_object_file(Pass& pass, std::time_t time) {
-    const std::string& name = pass.options.object_name;
-    const std::string bytes =
-        make_object_file(pass.module, pass.entries, pass.debug, static_cast<std::uint32_t>(time));
-    NewOutput object = create_output(pass.assembly, name);
-    if (object.file) {
-        object.file->write(bytes);
-        if (object.file->commit())
-            return;
-        object.reason = object.file->reason();
+// Until the run knows what becomes of the object, a failure takes the earlier one away: it could
+// pass for the result of the run that failed. Errors in the source keep it, and so does -a, which
+// writes none; once the object is being written, the new one sees to it.
+class EarlierObject {
+public:
+    explicit EarlierObject(const Assembly& assembly) {
+        const Options& options = assembly.options;
+        if (!options.absolute_listing && !assembly.files.has_read(options.object_name))
+            target_ = output_target(options.object_name);
     }
-    throw FatalError{format("\n>> Cannot open object file : %s (%s)\n", name, object.reason)};
-}
+    EarlierObject(const EarlierObject&) = delete;
+    EarlierObject& operator=(const EarlierObject&) = delete;
+    // Found beforehand, so that even a run out of memory can do this.
+    ~EarlierObject() {
+        if (target_ && identity_of(*target_))
+            ::unlink(target_->c_str());
+    }
+
+    void settle() { target_.reset(); }
+
+private:
+    std::optional<std::string> target_; // at the end of the links
+};
+
+// The outputs of the second pass, and how they are put in place: the listing and the object
+// together, as the listing shows the object's words. A failed write leaves neither.
+class Outputs {
+public:
+    Outputs(const Assembly& assembly, std::unique_ptr<OutputFile> listing)
+        : assembly_(assembly), earlier_object_(assembly), listing_(std::move(listing)) {}
+
+    TextOutput* listing() const { return listing_.get(); }
+    TextOutput* macros() const { return macros_.get(); }
+
+    // Removed at the end, or kept for debugging: either would cost an output of its name.
+    void open_macro_file() {
+        const Options& options = assembly_.options;
+        const std::string& name = options.macro_file_name;
+        if (name.empty())
+            return;
+        std::string_view other;
+        if (same_entry(name, options.object_name))
+            other = "it is the object file";
+        else if (options.listing && same_entry(name, options.listing_name))
+            other = "it is the listing file";
+        NewOutput macros = create_output(assembly_, name, other);
+        if (!macros.file)
+            throw macro_file_failure(
+                format("unable to open temp macro library : %s (%s)", name, macros.reason));
+        macros_ = std::move(macros.file);
+    }
+
+    // The macro file stays only for debugging.
+    void keep_macro_file() {
+        if (assembly_.options.debug && macros_ && !macros_->commit())
+            throw macro_file_failure(
+                format("cannot write to temporary macro file (%s)", macros_->reason()));
+    }
+
+    // Without an object: an earlier one stays.
+    void commit_listing() {
+        earlier_object_.settle();
+        commit({listing_.get()});
+    }
+
+    void commit_with_object(std::string_view bytes) {
+        const std::string& name = assembly_.options.object_name;
+        // An object that cannot be opened was never touched.
+        earlier_object_.settle();
+        NewOutput object = create_output(assembly_, name);
+        if (!object.file)
+            throw FatalError{
+                format("\n>> Cannot open object file : %s (%s)\n", name, object.reason)};
+        object.file->write(bytes);
+        commit({listing_.get(), object.file.get()});
+    }
+
+private:
+    void commit(std::initializer_list<OutputFile*> outputs) {
+        std::vector<OutputFile*> files;
+        std::ranges::copy_if(outputs, std::back_inserter(files), std::identity());
+        const OutputFile* failed = set_.commit(files);
+        if (!failed)
+            return;
+        const Options& options = assembly_.options;
+        if (failed == listing_.get())
+            throw FatalError{format("\n>> cannot write listing file : %s (%s)\n",
+                                    options.listing_name, failed->reason())};
+        throw FatalError{format("\n>> Cannot write object file : %s (%s)\n", options.object_name,
+                                failed->reason())};
+    }
+
+    const Assembly& assembly_;
+    EarlierObject earlier_object_;
+    std::unique_ptr<OutputFile> listing_;
+    std::unique_ptr<OutputFile> macros_;
+    OutputSet set_;
+};
 
 int assemble(const Options& options, Console& console) {
     const std::time_t start_time = std::time(nullptr);
@@ -146,25 +211,29 @@ int assemble(const Options& options, Console& console) {
     run_pass1(assembly);
     std::unique_ptr<OutputFile> listing_file = open_listing_file(assembly);
     announce_pass(assembly, 1);
-    std::unique_ptr<OutputFile> macro_file = open_macro_file(assembly);
+    Outputs outputs(assembly, std::move(listing_file));
+    outputs.open_macro_file();
 
     announce_pass(assembly, 2);
     start_pass2(assembly);
-    Listing listing(listing_file.get(), listing_file ? date_text(start_time) : "");
-    Pass pass(assembly, listing, macro_file.get());
+    Listing listing(outputs.listing(), outputs.listing() ? date_text(start_time) : "");
+    Pass pass(assembly, listing, outputs.macros());
     run_pass2(pass);
     write_reports(pass);
-    close_text_files(options, std::move(listing_file), std::move(macro_file));
+    outputs.keep_macro_file();
 
     if (pass.error_count > 0) {
+        outputs.commit_listing();
         console.write("\nErrors in source - Assembler Aborted\n\n");
         return exit_failure;
     }
     // A name that was not defined, or a directory not searched, may have changed the code.
-    if (options.dropped_options)
-        return exit_failure;
-    if (!options.absolute_listing)
-        write_object_file(pass, start_time);
+    if (options.dropped_options || options.absolute_listing) {
+        outputs.commit_listing();
+        return options.dropped_options ? exit_failure : exit_success;
+    }
+    outputs.commit_with_object(make_object_file(pass.module, pass.entries, pass.debug,
+                                                static_cast<std::uint32_t>(start_time)));
     return exit_success;
 }
 

@@ -3,6 +3,8 @@
 #include "rom/commands/command_line.h"
 #include "rom/converter.h"
 
+#include <array>
+
 namespace kavrin::rom {
 namespace {
 
@@ -42,16 +44,16 @@ void write_images(const Executable& executable, Selection& selection, const Sett
     convert_sections(executable, selection, image, settings, reporter.console());
     image.finish_image();
     if (map_file)
-        files.commit(*map_file);
+        files.commit(std::array{map_file.get()}, "map");
 }
 
 void write_outputs(const Executable& executable, Selection& selection, const Settings& settings,
                    Reporter& reporter) {
-    OutputFiles files(settings.files_read, reporter);
+    OutputFiles files(settings.files_read, planned_outputs(settings), reporter);
     try {
         write_images(executable, selection, settings, files, reporter);
     } catch (...) {
-        files.remove_unmade(planned_outputs(settings));
+        files.remove_unmade();
         throw;
     }
 }

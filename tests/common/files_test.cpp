@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -370,6 +371,72 @@ TEST_F(Scratch, AKillRemovesWhatIsMarkedAndThenDiesOfItsSignal) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(entries(), Names{"kept"});
+}
+
+// A set goes in place whole or not at all: a failure before the renames leaves none of it, and a
+// rename that fails takes back those that went before it.
+TEST_F(Scratch, ASetIsPutInPlaceWholeOrNotAtAll) {
+    make("a.out", "old a");
+    make("b.out", "old b");
+    {
+        OutputSet set;
+        const auto a = OutputFile::create(at("a.out"));
+        const auto full = OutputFile::create("/dev/full");
+        ASSERT_TRUE(a && full);
+        a->write("new a");
+        full->write("lost");
+        const std::array files{a.get(), full.get()};
+        EXPECT_EQ(set.commit(files), full.get());
+        EXPECT_EQ(contents("a.out"), "old a");
+    }
+    EXPECT_EQ(entries(), Names{"b.out"});
+
+    make("a.out", "old a");
+    {
+        OutputSet set;
+        const auto a = OutputFile::create(at("a.out"));
+        const auto b = OutputFile::create(at("b.out"));
+        const auto c = OutputFile::create(at("c.out"));
+        ASSERT_TRUE(a && b && c);
+        directory("c.out"); // where the rename of c will fail
+        const std::array files{a.get(), b.get(), c.get()};
+        EXPECT_EQ(set.commit(files), c.get());
+        EXPECT_EQ(c->reason(), "Is a directory");
+    }
+    EXPECT_EQ(entries(), Names{"c.out"});
+}
+
+// From the first commit of a set on, a kill takes the earlier file of every output of the set that
+// is not in place yet: none may pass for a part of the new set. Before, the earlier set stays
+// whole.
+TEST_F(Scratch, AKillLeavesEachFileOfASetThatHasBegunNewOrAbsent) {
+    using Contents = std::vector<std::string>;
+    const auto killed = [&](bool after_first_commit) {
+        for (const char* name : {"first", "second", "third"})
+            make(name, std::string("old ") + name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            catch_interrupts();
+            OutputSet set;
+            set.expect(at("second"));
+            set.expect(at("third"));
+            const auto first = OutputFile::create(at("first"));
+            const auto second = OutputFile::create(at("second"));
+            first->write("new first");
+            second->write("new second");
+            if (after_first_commit && set.commit(std::array{first.get()}))
+                std::_Exit(1);
+            ::raise(SIGTERM);
+            std::_Exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        return Contents{contents("first"), contents("second"), contents("third")};
+    };
+    EXPECT_EQ(killed(false), (Contents{"old first", "old second", "old third"}));
+    EXPECT_EQ(killed(true), (Contents{"new first", "(none)", "(none)"}));
+    EXPECT_EQ(entries(), Names{"first"});
 }
 
 // The first process of a namespace is not killed by a signal's default action. It ends all the

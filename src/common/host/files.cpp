@@ -3,6 +3,7 @@
 #include "common/host/interrupts.h"
 #include "common/host/path_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -434,6 +435,72 @@ void OutputFile::drain(std::string_view bytes) {
 void OutputFile::fail(int error_number) {
     if (!failed())
         error_ = error_number != 0 ? error_number : EIO;
+}
+
+void OutputSet::expect(const std::string& name) {
+    const std::optional<std::string> target = output_target(name);
+    if (!target || std::ranges::find(expected_, *target) != expected_.end())
+        return;
+    expected_.push_back(*target);
+    if (begun_)
+        mark(*target);
+}
+
+void OutputSet::forget(const std::string& name) {
+    const std::optional<std::string> target = output_target(name);
+    if (!target)
+        return;
+    std::erase(expected_, *target);
+    std::erase_if(marks_, [&](const RemovedIfKilled& mark) { return mark.path() == *target; });
+}
+
+void OutputSet::mark(const std::string& target) {
+    const auto is_target = [&](const RemovedIfKilled& mark) { return mark.path() == target; };
+    if (identity_of(target) && std::ranges::none_of(marks_, is_target))
+        marks_.emplace_back(target);
+}
+
+const OutputFile* OutputSet::commit(std::span<OutputFile* const> files) {
+    for (OutputFile* file : files) {
+        file->flush();
+        if (file->failed())
+            return file;
+    }
+    // Where each goes, and what it is, before commit forgets both.
+    struct Placing {
+        std::string target;
+        std::optional<FileIdentity> written;
+    };
+    std::vector<Placing> placings;
+    for (const OutputFile* file : files)
+        if (const OutputFile::Place* place = file->place_.get();
+            place && place->if_failed == IfFailed::remove_earlier) {
+            placings.push_back({place->target, identity_of(place->temporary->path())});
+            expected_.push_back(place->target);
+        }
+    // From here on a kill may find some of the set in place.
+    if (!begun_) {
+        begun_ = true;
+        for (const std::string& target : expected_)
+            mark(target);
+    } else {
+        for (const Placing& placing : placings)
+            mark(placing.target);
+    }
+
+    for (std::size_t done = 0; done < files.size(); ++done) {
+        if (!files[done]->commit()) {
+            const ErrorKept error;
+            for (const Placing& placing : placings)
+                if (placing.written && identity_of(placing.target) == placing.written)
+                    ::unlink(placing.target.c_str());
+            return files[done];
+        }
+    }
+    // Whole and in place: a kill from now on leaves them.
+    for (const Placing& placing : placings)
+        forget(placing.target);
+    return nullptr;
 }
 
 } // namespace kavrin

@@ -4,6 +4,7 @@
 // finds, makes or removes nothing, and `errno` says "No such file or directory".
 #pragma once
 
+#include "common/host/interrupts.h"
 #include "common/host/text_output.h"
 
 #include <cerrno>
@@ -11,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrin {
 
@@ -115,6 +118,7 @@ public:
 
 private:
     friend ReplaceResult replace_file(const std::string& path, std::string_view bytes);
+    friend class OutputSet;
 
     struct Place;
     static std::unique_ptr<OutputFile> open(const std::string& path, IfFailed if_failed,
@@ -128,6 +132,36 @@ private:
     int descriptor_;               // negative once closed
     int error_ = 0;
     bool renaming_failed_ = false;
+};
+
+// Outputs that are of use only together, as the ROM files of one range, or an object and its
+// listing. None is put in place before all are whole, and from the moment the first one is, a kill
+// leaves each of them new or absent, never the earlier file of one beside the new file of another:
+// until an output is in place, its earlier file is marked RemovedIfKilled. Outputs that keep their
+// earlier file after a failure (IfFailed::keep_earlier) belong in no set, and a device, a pipe or a
+// directory is never marked.
+class OutputSet {
+public:
+    // One that a later commit is to put in place: its earlier file goes with a kill too, from the
+    // first commit on, as the file of a set not yet written would otherwise pass for its new one.
+    void expect(const std::string& name);
+
+    // One that is not to be put in place after all, as it could not be made: its earlier file is
+    // no longer the set's.
+    void forget(const std::string& name);
+
+    // Writes out every file, and only when all are whole puts each in place, in order. Null when
+    // all are in place; otherwise the file that failed, whose reason() says why. Then none of
+    // `files` is left in place: those that this call put there are taken away again, and the
+    // others are left to their own discard.
+    [[nodiscard]] const OutputFile* commit(std::span<OutputFile* const> files);
+
+private:
+    void mark(const std::string& target);
+
+    std::vector<std::string> expected_; // as the files that they name are reached, through links
+    std::vector<RemovedIfKilled> marks_;
+    bool begun_ = false;
 };
 
 // An output held in memory and written whole by `commit`, so that a program may learn what it

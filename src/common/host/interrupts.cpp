@@ -22,7 +22,10 @@ struct MarkedName {
 
 namespace {
 
-constexpr std::array interrupt_signals = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends a program, but for the faults; and the real-time ones.
+constexpr std::array ending_signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                       SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                       SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // A shell reports a program killed by signal N with the status 128 + N.
 constexpr int killed_status_base = 128;
 
@@ -74,9 +77,18 @@ bool is_spared(const MarkedName& mark) {
            now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
-// Only what is async-signal-safe: kill, waitpid, lstat, unlink, sigaction, raise, sigprocmask and
-// _exit.
-void on_interrupt(int signal) {
+// Whether the host sent SIGXFSZ for a write past the file size limit, which then fails by itself:
+// it names this process as the sender, or none. Another process that sends it kills.
+bool is_file_size_limit(int signal, const siginfo_t& info) {
+    return signal == SIGXFSZ && info.si_code == SI_USER &&
+           (info.si_pid == 0 || info.si_pid == ::getpid());
+}
+
+// Only what is async-signal-safe: getpid, kill, waitpid, lstat, unlink, sigaction, raise,
+// sigprocmask and _exit.
+void on_interrupt(int signal, siginfo_t* info, void* /*context*/) {
+    if (is_file_size_limit(signal, *info))
+        return;
     if (const pid_t child = marks.running_child.load(); child > 0) {
         ::kill(child, signal);
         int status = 0;
@@ -105,7 +117,9 @@ void on_interrupt(int signal) {
 sigset_t interrupt_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : interrupt_signals)
+    for (const int signal : ending_signals)
+        sigaddset(&set, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         sigaddset(&set, signal);
     return set;
 }
@@ -114,12 +128,14 @@ sigset_t interrupt_set() {
 
 void catch_interrupts() {
     struct sigaction action {};
-    action.sa_handler = on_interrupt;
+    action.sa_sigaction = on_interrupt;
+    action.sa_flags = SA_SIGINFO;
     // One handler at a time: a second kind of interrupt waits, and the first one's default kills.
     action.sa_mask = interrupt_set();
-    for (const int signal : interrupt_signals) {
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
         struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        if (sigismember(&action.sa_mask, signal) == 1 && ::sigaction(signal, nullptr, &old) == 0 &&
+            old.sa_handler == SIG_DFL)
             ::sigaction(signal, &action, nullptr);
     }
 }

@@ -1,10 +1,19 @@
 // What a program leaves behind when it is interrupted: nothing half-done.
 //
-// On SIGINT, SIGTERM or SIGHUP a program first passes the signal on to the program that it is
-// running, if any, and waits for that one to end; then it removes every file that is marked
-// RemovedIfKilled (the temporaries of its OutputFiles, and the work files of the shells) and dies
-// of the same signal, so that whoever started it sees how it ended. Where that signal does not
-// kill (the first process of a namespace ignores it), the program ends with status 128 + signal.
+// On a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM and the like) a
+// program first passes the signal on to the program that it is running, if any, and waits for that
+// one to end; then it removes every file that is marked RemovedIfKilled (the temporaries of its
+// OutputFiles, and the work files of the shells) and dies of the same signal, so that whoever
+// started it sees how it ended. Where that signal does not kill (the first process of a namespace
+// ignores it), the program ends with status 128 + signal.
+//
+// A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, and SIGABRT from a failed check) is
+// left to its default: it says that the program's own state is broken, the marks among it, and
+// unlinking names read from broken memory could remove a file that is no temporary of this run. A
+// temporary left behind never has an output's name, and the core dump stays for whoever mends the
+// fault. SIGXFSZ from the host's own file size limit only makes the write that went past it fail,
+// which the program reports and cleans up after as any failed write; sent by another process, it
+// is a kill like the others.
 //
 //     {
 //         const RemovedIfKilled guard(work_file);   // from here on, a kill removes work_file
@@ -19,8 +28,9 @@
 
 namespace kavrin {
 
-// Takes over SIGINT, SIGTERM and SIGHUP, except those that the program was started to ignore (as
-// under nohup). run_main calls it.
+// Takes over every signal that would end the program, but for the faults, and for those that the
+// program was started to ignore (as SIGHUP under nohup) or that something set up before it already
+// serves. run_main calls it.
 void catch_interrupts();
 
 struct MarkedName; // what the handler reads of a RemovedIfKilled

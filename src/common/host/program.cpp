@@ -65,8 +65,6 @@ bool begins_with_quiet_option(Arguments arguments) {
 }
 
 int run_main(int argc, char** argv, Program program) {
-    // Past the file size limit a write then fails like any other, and the program cleans up.
-    std::signal(SIGXFSZ, SIG_IGN);
     catch_interrupts();
     const HeapPadding padding = tune_heap();
 

@@ -42,16 +42,14 @@ void Devices::end_lines() {
         device.writer->end_line();
 }
 
-// The files are of use only together, so all are written out before any is kept.
+// The files are of use only together: all are put in place, or none.
 void Devices::close() {
+    std::vector<OutputFile*> files;
     for (const Device& device : devices_) {
         device.writer->end_file();
-        device.file->flush();
-        if (device.file->failed())
-            files_.fail(*device.file);
+        files.push_back(device.file.get());
     }
-    for (const Device& device : devices_)
-        files_.commit(*device.file);
+    files_.commit(files);
 }
 
 void Devices::jump_to(Address address) {

@@ -1,6 +1,9 @@
 // Creates the converter's outputs, and sees to it that none replaces an input or another output.
 // A failure names the file and why it failed: "cannot open output file rom0.hex: Permission
-// denied".
+// denied", "cannot write output file rom0.hex: No space left on device".
+//
+// The files of one range make each word together, and the ranges and the map one image: from the
+// first file put in place on, a failure or a kill leaves each output of the run new or absent.
 #pragma once
 
 #include "common/host/files.h"
@@ -15,13 +18,19 @@ namespace kavrin::rom {
 
 class OutputFiles {
 public:
-    OutputFiles(std::span<const std::string> inputs, Reporter& reporter)
-        : inputs_(inputs.begin(), inputs.end()), reporter_(reporter) {}
+    // `planned`: every output that the run may write.
+    OutputFiles(std::span<const std::string> inputs, std::vector<std::string> planned,
+                Reporter& reporter)
+        : inputs_(inputs.begin(), inputs.end()), planned_(std::move(planned)), reporter_(reporter) {
+        for (const std::string& name : planned_)
+            if (!is_input(name))
+                set_.expect(name);
+    }
 
     // Null when the file cannot be made; `why` then says what stood in the way.
     std::unique_ptr<OutputFile> create(const std::string& name) {
         const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
-        if (std::ranges::any_of(inputs_, is_name)) {
+        if (is_input(name)) {
             why_ = "it is an input file";
             return nullptr;
         }
@@ -30,8 +39,11 @@ public:
             return nullptr;
         }
         std::unique_ptr<OutputFile> file = OutputFile::create(name);
-        if (!file)
+        if (!file) {
             why_ = host_reason(errno);
+            // Refused: the run never touches it.
+            set_.forget(name);
+        }
         outputs_.push_back(name);
         return file;
     }
@@ -40,30 +52,38 @@ public:
 
     // After a failure: an earlier file of an output that the run had not yet made would pass for
     // its result, so it goes too; the outputs already made have seen to their own.
-    void remove_unmade(std::span<const std::string> names) const {
-        for (const std::string& name : names) {
+    void remove_unmade() const {
+        for (const std::string& name : planned_) {
             const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
-            if (!std::ranges::any_of(inputs_, is_name) && !std::ranges::any_of(outputs_, is_name))
+            if (!is_input(name) && !std::ranges::any_of(outputs_, is_name))
                 remove_file(name);
         }
     }
 
-    void commit(OutputFile& file) {
-        if (!file.commit())
-            fail(file);
+    // Puts files that belong together in place, all or none. `kind` names them in a failure.
+    void commit(std::span<OutputFile* const> files, std::string_view kind = "output") {
+        if (const OutputFile* failed = set_.commit(files))
+            fail(*failed, kind);
     }
 
     [[noreturn]] void fail(const std::string& name) {
         reporter_.fatal("cannot open output file %s: %s", name, why_);
     }
 
-    [[noreturn]] void fail(const OutputFile& file) {
-        reporter_.fatal("cannot open output file %s: %s", file.path(), file.reason());
+    [[noreturn]] void fail(const OutputFile& file, std::string_view kind = "output") {
+        reporter_.fatal("cannot write %s file %s: %s", kind, file.path(), file.reason());
     }
 
 private:
+    bool is_input(const std::string& name) const {
+        const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
+        return std::ranges::any_of(inputs_, is_name);
+    }
+
     std::vector<std::string> inputs_;
+    std::vector<std::string> planned_;
     std::vector<std::string> outputs_;
+    OutputSet set_;
     std::string why_;
     Reporter& reporter_;
 };
