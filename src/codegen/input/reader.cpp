@@ -90,39 +90,36 @@ void Reader::skip_trees(const ifile::Record& record) {
     visit_trees(file_, record, [](const ifile::NodeEntry&) {});
 }
 
-std::vector<Label> Reader::backward_targets() const {
-    ifile::Reader ahead = file_;
-    ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
-    std::unordered_set<std::int32_t> defined;
-    std::vector<Label> targets;
-    for (ifile::Record record = ahead.next_record(); !ends_function(record);
-         record = ahead.next_record()) {
-        if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
-            defined.insert(label->number);
-        visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
-            if (node.op == ifile::Op::LABEL && defined.erase(node.value) > 0)
-                targets.push_back(Label{node.value});
-        });
-    }
-    return targets;
-}
-
-std::vector<LocalRef> Reader::escaping_locals() const {
+Reader::Preview Reader::preview_function() const {
     ifile::Reader ahead = file_;
     ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
     EscapeScan scan;
+    std::unordered_set<std::int32_t> defined;
+    std::vector<std::int32_t> named;
+    Preview preview;
     for (ifile::Record record = ahead.next_record(); !ends_function(record);
          record = ahead.next_record()) {
         if (const auto* scope = std::get_if<ifile::ScopeRecord>(&record))
             scan.enter(*scope);
         else if (const auto* symbol = std::get_if<ifile::SymbolRecord>(&record))
             scan.declare(*symbol);
+        else if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
+            defined.insert(label->number);
+        named.clear();
         if (std::holds_alternative<ifile::StatementRecord>(record))
-            scan.follow_statement(ahead);
+            scan.follow_statement(ahead, named);
         else
-            visit_trees(ahead, record, [](const ifile::NodeEntry&) {});
+            visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
+                if (node.op == ifile::Op::LABEL)
+                    named.push_back(node.value);
+            });
+        for (const std::int32_t label : named) {
+            if (defined.erase(label) > 0)
+                preview.backward_targets.push_back(Label{label});
+        }
     }
-    return scan.escaping();
+    preview.escaping_locals = scan.escaping();
+    return preview;
 }
 
 Node* Reader::build_tree(const ifile::NodeEntry& entry) {
