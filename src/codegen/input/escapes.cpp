@@ -27,8 +27,7 @@ void EscapeScan::declare(const ifile::SymbolRecord& symbol) {
                          symbol.sclass == C_REG || symbol.sclass == C_REGPARM);
 }
 
-void EscapeScan::follow_statement(ifile::Reader& file, std::vector<std::int32_t>& labels) {
-    labels_ = &labels;
+void EscapeScan::follow_statement(ifile::Reader& file) {
     follow(file, Use::none);
 }
 
@@ -64,7 +63,6 @@ int EscapeScan::follow(ifile::Reader& file, Use use, int holder) {
     };
 
     switch (node.op) {
-    case LABEL: labels_->push_back(node.value); return no_local;
     case NAME: {
         const int local = local_of(node.symbol);
         if (local == no_local)

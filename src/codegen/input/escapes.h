@@ -32,8 +32,7 @@ public:
     // numbered as the symbol table numbers them.
     void enter(const ifile::ScopeRecord& scope);
     void declare(const ifile::SymbolRecord& symbol);
-    // Appends the labels that the tree names, in order.
-    void follow_statement(ifile::Reader& file, std::vector<std::int32_t>& labels);
+    void follow_statement(ifile::Reader& file);
 
     // In order.
     std::vector<LocalRef> escaping() const;
@@ -70,7 +69,6 @@ private:
     std::vector<int> blocks_{0, 1};
     int last_block_ = 1;
     std::vector<std::pair<int, int>> held_; // a holder, and the local at which it points
-    std::vector<std::int32_t>* labels_ = nullptr;
 };
 
 } // namespace kavrin::codegen

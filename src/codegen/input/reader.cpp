@@ -93,33 +93,41 @@ void Reader::skip_trees(const ifile::Record& record) {
 Reader::Preview Reader::preview_function() const {
     ifile::Reader ahead = file_;
     ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
-    EscapeScan scan;
     std::unordered_set<std::int32_t> defined;
-    std::vector<std::int32_t> named;
+    bool has_structure_calls = false;
     Preview preview;
+    for (ifile::Record record = ahead.next_record(); !ends_function(record);
+         record = ahead.next_record()) {
+        if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
+            defined.insert(label->number);
+        visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
+            if (node.op == ifile::Op::LABEL && defined.erase(node.value) > 0)
+                preview.backward_targets.push_back(Label{node.value});
+            has_structure_calls |= node.op == ifile::Op::STCALL || node.op == ifile::Op::USTCALL;
+        });
+    }
+    // Only a structure call's result asks whether its destination is within the callee's reach.
+    if (has_structure_calls)
+        preview.escaping_locals = escaping_locals();
+    return preview;
+}
+
+std::vector<LocalRef> Reader::escaping_locals() const {
+    ifile::Reader ahead = file_;
+    ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
+    EscapeScan scan;
     for (ifile::Record record = ahead.next_record(); !ends_function(record);
          record = ahead.next_record()) {
         if (const auto* scope = std::get_if<ifile::ScopeRecord>(&record))
             scan.enter(*scope);
         else if (const auto* symbol = std::get_if<ifile::SymbolRecord>(&record))
             scan.declare(*symbol);
-        else if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
-            defined.insert(label->number);
-        named.clear();
         if (std::holds_alternative<ifile::StatementRecord>(record))
-            scan.follow_statement(ahead, named);
+            scan.follow_statement(ahead);
         else
-            visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
-                if (node.op == ifile::Op::LABEL)
-                    named.push_back(node.value);
-            });
-        for (const std::int32_t label : named) {
-            if (defined.erase(label) > 0)
-                preview.backward_targets.push_back(Label{label});
-        }
+            visit_trees(ahead, record, [](const ifile::NodeEntry&) {});
     }
-    preview.escaping_locals = scan.escaping();
-    return preview;
+    return scan.escaping();
 }
 
 Node* Reader::build_tree(const ifile::NodeEntry& entry) {

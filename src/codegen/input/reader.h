@@ -40,6 +40,8 @@ public:
     Preview preview_function() const;
 
 private:
+    // A second look ahead, for the structure calls' destinations.
+    std::vector<LocalRef> escaping_locals() const;
     Node* build_tree(const ifile::NodeEntry& entry);
     void take_payload(Node& node, const ifile::NodeEntry& entry);
 
