@@ -1,17 +1,17 @@
-// Which locals of a function a callee may reach. The scan follows every value that carries the
-// address of a local, and a local counts as out of reach only when no path lets that address out;
-// whatever the rules below do not show to be safe lets it out.
+// Which locals of a function a callee may reach. A local is out of reach only when no path lets
+// its address out of the function; whatever these rules do not show to be safe lets it out.
 //
-// - An address that is read or written through at once (*&s, (&s)->m, a[i]) goes nowhere. What is
-//   read there is the local's contents, so the local counts as exposed (see below).
-// - An address that becomes the whole new value of an automatic variable, its holder, in a
-//   statement of its own (p = &s, p = c ? &s : &t, p = &s.m + 1) goes into the holder and
-//   nowhere else. The holder lets it out when its own value may go anywhere: when it is named
-//   other than to read or write through its value at once (*p, p->m, p[i], *p++) or to be given
-//   a new value (p = ..., p++ as a statement). A copy into another holder counts as anywhere.
-// - A holder whose own address is formed in any way lets out whatever it holds, and so through
-//   every chain of holders: its contents may then be read through any pointer to it (*pp, pp[0],
-//   (&p)[0], &(*pp)->m), whether that pointer is held or not.
+// - Read or written through at once (*&s, (&s)->m, a[i]), an address goes nowhere. The access may
+//   read the local's contents, for which the last rule answers.
+// - As the whole new value of an automatic variable in a statement of its own (p = &s,
+//   p = c ? &s : &t, p = &s.m + 1), an address goes into that holder and nowhere else. The holder
+//   lets it out when its own value may go anywhere: whenever it is named other than to read or
+//   write through its value at once (*p, p->m, p[i], *p++) or to be given a new value (p = ...,
+//   p++ as a statement). A copy into another holder counts as anywhere.
+// - A holder whose own address is formed in any way lets out whatever it holds, since its contents
+//   may then be read through that address (*pp, pp[0], (&p)[0], &(*pp)->m), held or not: after
+//   pp = &p and p = &s, s is out. Only a holder can contain an address that is not out already,
+//   so this answers for every read of a local's contents.
 // Any other use of an address (an argument, a stored or returned value, an operand of an operator
 // that the rules do not name) lets the local out. Static locals never hold: a callee may be the
 // function itself.
