@@ -35,9 +35,8 @@ std::vector<LocalRef> EscapeScan::escaping() const {
     std::vector<bool> escapes(locals_.size());
     for (std::size_t local = 0; local < locals_.size(); ++local)
         escapes[local] = (facts_[local] & address_anywhere) != 0;
-    // A holder whose address is formed may be read through pointers that are not followed; so,
-    // along every chain of holders, each one whose address is formed or whose value goes anywhere
-    // lets out what it holds.
+    // Along every chain of holders, each one whose value goes anywhere, or whose own address is
+    // formed and so may be read through pointers that are not followed, lets out what it holds.
     for (const auto& [holder, local] : held_) {
         if ((facts_[holder] & (address_formed | value_anywhere)) != 0)
             escapes[local] = true;
