@@ -274,9 +274,10 @@ void ModuleCompiler::begin_function(int line) {
     diagnostics_.set_line(line);
     declarations_.open_scope();
     labels_.begin_function();
-    for (const Label label : reader_.backward_targets())
+    Reader::Preview preview = reader_.preview_function();
+    for (const Label label : preview.backward_targets)
         labels_.label_entry(label).is_backward_target = true;
-    symbols_.set_escaping_locals(reader_.escaping_locals());
+    symbols_.set_escaping_locals(std::move(preview.escaping_locals));
     selector_.begin_function();
     references_.remove_undefined_reference(function.name);
 

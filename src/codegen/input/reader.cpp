@@ -90,21 +90,26 @@ void Reader::skip_trees(const ifile::Record& record) {
     visit_trees(file_, record, [](const ifile::NodeEntry&) {});
 }
 
-std::vector<Label> Reader::backward_targets() const {
+Reader::Preview Reader::preview_function() const {
     ifile::Reader ahead = file_;
     ahead.on_source_file_in_tree = [](ifile::SourceFileRecord) {};
     std::unordered_set<std::int32_t> defined;
-    std::vector<Label> targets;
+    bool has_structure_calls = false;
+    Preview preview;
     for (ifile::Record record = ahead.next_record(); !ends_function(record);
          record = ahead.next_record()) {
         if (const auto* label = std::get_if<ifile::LabelRecord>(&record))
             defined.insert(label->number);
         visit_trees(ahead, record, [&](const ifile::NodeEntry& node) {
             if (node.op == ifile::Op::LABEL && defined.erase(node.value) > 0)
-                targets.push_back(Label{node.value});
+                preview.backward_targets.push_back(Label{node.value});
+            has_structure_calls |= node.op == ifile::Op::STCALL || node.op == ifile::Op::USTCALL;
         });
     }
-    return targets;
+    // Only a structure call's result asks whether its destination is within the callee's reach.
+    if (has_structure_calls)
+        preview.escaping_locals = escaping_locals();
+    return preview;
 }
 
 std::vector<LocalRef> Reader::escaping_locals() const {

@@ -32,14 +32,16 @@ public:
     // Passes over the trees that belong to the record, if any.
     void skip_trees(const ifile::Record& record);
 
-    // Looks ahead through the function that has just begun, for the labels that a later statement
-    // branches back to.
-    std::vector<Label> backward_targets() const;
-    // Looks ahead through it for the locals whose address is kept or handed on somewhere, rather
-    // than only read or written through at once. Gives them in order.
-    std::vector<LocalRef> escaping_locals() const;
+    // What a look ahead through the function that has just begun finds.
+    struct Preview {
+        std::vector<Label> backward_targets;   // that a later statement branches back to
+        std::vector<LocalRef> escaping_locals; // that a callee may reach (see EscapeScan), in order
+    };
+    Preview preview_function() const;
 
 private:
+    // A second look ahead, for the structure calls' destinations.
+    std::vector<LocalRef> escaping_locals() const;
     Node* build_tree(const ifile::NodeEntry& entry);
     void take_payload(Node& node, const ifile::NodeEntry& entry);
 
