@@ -44,8 +44,7 @@ void run_pass2(Link& link, Loader& loader) {
     do_assignments(link);
     choose_entry_point(link);
 
-    write_map(link);
-    write_output_file(link);
+    write_output_file(link, write_map(link));
     link.trace.print(1, "total work space allocated: %d\n", link.sources.total_bytes());
 }
 

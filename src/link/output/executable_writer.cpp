@@ -1,13 +1,20 @@
 #include "link/output/executable_writer.h"
 
 #include "common/host/files.h"
+#include "common/host/interrupts.h"
+#include "link/output/map_writer.h"
 #include "link/output/relocation.h"
 #include "link/output/symbol_writer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace kavrin::link {
 namespace {
@@ -69,22 +76,25 @@ private:
 
 class ExecutableWriter {
 public:
-    explicit ExecutableWriter(Link& link)
-        : link_(link), settings_(link.settings), name_(settings_.output_file_name), symbols_(link) {
-    }
+    ExecutableWriter(Link& link, std::unique_ptr<OutputFile> map)
+        : link_(link), settings_(link.settings), name_(settings_.output_file_name), symbols_(link),
+          map_(std::move(map)) {}
 
-    void relocate_inputs();
-    void judge_result();
-    void make_headers_and_symbols();
+    void prepare();
     void write_file();
 
 private:
+    void relocate_inputs();
+    void judge_result();
+    void make_headers_and_symbols();
+    void commit_map_alone();
     void relocate_file(const InputFile& file);
     coff::FileHeader file_header() const;
     coff::OptionalHeader optional_header() const;
     coff::SectionHeader standard_section(std::string_view name) const;
 
     void replace_input_file();
+    void commit(std::initializer_list<OutputFile*> files);
     void write_image(TextOutput& out) const;
     void write_data(TextOutput& out, const OutputSection& section) const;
     void write_entries(TextOutput& out, std::string RelocatedSection::*entries) const;
@@ -99,7 +109,39 @@ private:
     bool executable_ = false;
     std::string headers_;
     std::string symbol_table_;
+    // Written, and put in place with the executable, so that neither is ever found beside the
+    // earlier file of the other.
+    std::unique_ptr<OutputFile> map_;
+    OutputSet set_;
 };
+
+// Everything before the file is written. A link that fails here still puts its map in place.
+void ExecutableWriter::prepare() {
+    try {
+        if (link_.report.has_errors() && !(settings_.relocatable && settings_.absolute))
+            link_.report.fatal("errors in input - %s not built", name_);
+        check_format_limits(link_);
+        relocate_inputs();
+        judge_result();
+        make_headers_and_symbols();
+    } catch (const FatalError&) {
+        commit_map_alone();
+        throw;
+    }
+}
+
+// The map shows how far the link got. The earlier executable, which could pass for its result,
+// goes now, and a kill that comes between the two takes it too; an input is spared.
+void ExecutableWriter::commit_map_alone() {
+    if (!map_)
+        return;
+    const bool is_input = link_.sources.includes(name_);
+    if (!is_input)
+        set_.expect(name_);
+    commit({map_.get()});
+    if (!is_input)
+        remove_file(output_target(name_).value_or(name_));
+}
 
 void ExecutableWriter::relocate_inputs() {
     std::size_t most_slots = 0;
@@ -188,6 +230,7 @@ coff::OptionalHeader ExecutableWriter::optional_header() const {
             .data_start = data.s_paddr};
 }
 
+// A failure leaves neither the executable nor the map, not even the earlier ones.
 void ExecutableWriter::write_file() {
     if (link_.sources.includes(name_))
         return replace_input_file();
@@ -195,20 +238,39 @@ void ExecutableWriter::write_file() {
     if (!file)
         link_.report.fatal("can't create output file %s: %s", name_, host_reason(errno));
     write_image(*file);
-    if (!file->commit())
-        link_.report.fatal("I/O error on output file %s: %s", name_, file->reason());
+    commit({file.get(), map_.get()});
 }
 
-// As in `-r a.obj b.obj -o a.obj`: the input must survive a failed write.
+// As in `-r a.obj b.obj -o a.obj`: the input must survive a failed write, and so is replaced in
+// one step, which a map cannot share. The map follows it; until it is in place, a kill takes the
+// earlier map, which would not describe the new executable.
 void ExecutableWriter::replace_input_file() {
     MemoryOutput image;
     write_image(image);
+    std::optional<RemovedIfKilled> earlier_map;
+    if (map_)
+        if (const std::optional<std::string> target = output_target(map_->path());
+            target && identity_of(*target))
+            earlier_map.emplace(*target);
     const ReplaceResult result = replace_file(name_, image.bytes());
     const std::string reason = host_reason(errno);
     if (result == ReplaceResult::cannot_write)
         link_.report.fatal("I/O error on output file %s: %s", name_, reason);
     if (result != ReplaceResult::done)
         link_.report.fatal("can't create output file %s: %s", name_, reason);
+    commit({map_.get()});
+}
+
+// Puts the files in place together; a null one is no file.
+void ExecutableWriter::commit(std::initializer_list<OutputFile*> files) {
+    std::vector<OutputFile*> present;
+    std::ranges::copy_if(files, std::back_inserter(present), std::identity());
+    const OutputFile* failed = set_.commit(present);
+    if (!failed)
+        return;
+    if (failed == map_.get())
+        report_map_failure(link_, *failed);
+    link_.report.fatal("I/O error on output file %s: %s", name_, failed->reason());
 }
 
 void ExecutableWriter::write_image(TextOutput& out) const {
@@ -264,16 +326,9 @@ void refuse_output_over_inputs(Link& link) {
         link.report.fatal("can't create output file %s: it is an input of the link", name);
 }
 
-void write_output_file(Link& link) {
-    const Settings& settings = link.settings;
-    if (link.report.has_errors() && !(settings.relocatable && settings.absolute))
-        link.report.fatal("errors in input - %s not built", settings.output_file_name);
-    check_format_limits(link);
-
-    ExecutableWriter writer(link);
-    writer.relocate_inputs();
-    writer.judge_result();
-    writer.make_headers_and_symbols();
+void write_output_file(Link& link, std::unique_ptr<OutputFile> map) {
+    ExecutableWriter writer(link, std::move(map));
+    writer.prepare();
     writer.write_file();
 }
 

@@ -5,7 +5,10 @@
 // which may be very many, are never held in memory.
 #pragma once
 
+#include "common/host/files.h"
 #include "link/model/link.h"
+
+#include <memory>
 
 namespace kavrin::link {
 
@@ -13,6 +16,7 @@ namespace kavrin::link {
 // never that of a command file or a library.
 void refuse_output_over_inputs(Link& link);
 
-void write_output_file(Link& link);
+// With the map file that write_map made, if any: the two go in place together.
+void write_output_file(Link& link, std::unique_ptr<OutputFile> map);
 
 } // namespace kavrin::link

@@ -199,29 +199,41 @@ std::optional<std::string> map_refusal(const Link& link, const std::string& name
     return std::nullopt;
 }
 
-// A map that cannot be written costs the link nothing.
-void write_map_file(Link& link, const std::string& name) {
-    if (const std::optional<std::string> refusal = map_refusal(link, name))
-        return link.report.warning("can't create map file %s: %s", name, *refusal);
-    const auto file = OutputFile::create(name);
-    if (!file)
-        return link.report.warning("can't create map file %s: %s", name, host_reason(errno));
+// A map that cannot be created costs the link nothing; one whose write fails ends it, before the
+// executable is written.
+std::unique_ptr<OutputFile> write_map_file(Link& link, const std::string& name) {
+    if (const std::optional<std::string> refusal = map_refusal(link, name)) {
+        link.report.warning("can't create map file %s: %s", name, *refusal);
+        return nullptr;
+    }
+    std::unique_ptr<OutputFile> file = OutputFile::create(name);
+    if (!file) {
+        link.report.warning("can't create map file %s: %s", name, host_reason(errno));
+        return nullptr;
+    }
     MapWriter(link, *file).write();
-    if (!file->commit())
-        link.report.fatal("I/O error on map file %s: %s", name, file->reason());
+    file->flush();
+    if (file->failed())
+        report_map_failure(link, *file);
+    return file;
 }
 
 } // namespace
 
-void write_map(Link& link) {
+std::unique_ptr<OutputFile> write_map(Link& link) {
     const std::optional<std::string>& name = link.settings.map_file_name;
     if (!name)
-        return;
+        return nullptr;
     if (!name->empty())
         return write_map_file(link, *name);
     link.console.write('\n');
     MapWriter(link, link.console).write();
     link.console.write("\n\n");
+    return nullptr;
+}
+
+void report_map_failure(Link& link, const OutputFile& map) {
+    link.report.fatal("I/O error on map file %s: %s", map.path(), map.reason());
 }
 
 } // namespace kavrin::link

@@ -3,11 +3,19 @@
 // fails still shows how far it got.
 #pragma once
 
+#include "common/host/files.h"
 #include "link/model/link.h"
+
+#include <memory>
 
 namespace kavrin::link {
 
-// Does nothing unless -m asked for a map.
-void write_map(Link& link);
+// Does nothing unless -m asked for a map. The map file is whole but not yet in place: it goes
+// there with the executable, or alone when the link fails. Null when there is no map file, as for
+// a map on standard output.
+[[nodiscard]] std::unique_ptr<OutputFile> write_map(Link& link);
+
+// Ends the link.
+[[noreturn]] void report_map_failure(Link& link, const OutputFile& map);
 
 } // namespace kavrin::link

@@ -212,7 +212,7 @@ private:
         removed_if_killed_.emplace_back(member.name);
         file->write(member.text);
         if (!file->commit())
-            refuse(file->reason());
+            throw Failure{format("Cannot write \"%s\": %s", member.name, file->reason())};
     }
 
     void write_library(const std::vector<SourceMember>& members) {
@@ -230,7 +230,7 @@ private:
         // It is not finished until kvpack has given it a directory.
         const InterruptsHeld held;
         if (!output->commit())
-            throw Failure{format("Cannot create output archive: %s", output->reason())};
+            throw Failure{format("Cannot write output archive: %s", output->reason())};
         removed_if_killed_.emplace_back(*library_file_);
     }
 
