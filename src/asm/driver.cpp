@@ -6,17 +6,13 @@
 #include "asm/statement.h"
 #include "common/host/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace kavrin::assembler {
 namespace {
@@ -182,9 +178,8 @@ public:
     }
 
 private:
-    void commit(std::initializer_list<OutputFile*> outputs) {
-        std::vector<OutputFile*> files;
-        std::ranges::copy_if(outputs, std::back_inserter(files), std::identity());
+    // A null one is no file.
+    void commit(std::initializer_list<OutputFile*> files) {
         const OutputFile* failed = set_.commit(files);
         if (!failed)
             return;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -460,7 +462,9 @@ void OutputSet::mark(const std::string& target) {
         marks_.emplace_back(target);
 }
 
-const OutputFile* OutputSet::commit(std::span<OutputFile* const> files) {
+const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {
+    std::vector<OutputFile*> files;
+    std::ranges::copy_if(given, std::back_inserter(files), std::identity());
     for (OutputFile* file : files) {
         file->flush();
         if (file->failed())

@@ -150,10 +150,11 @@ public:
     // no longer the set's.
     void forget(const std::string& name);
 
-    // Writes out every file, and only when all are whole puts each in place, in order. Null when
-    // all are in place; otherwise the file that failed, whose reason() says why. Then none of
-    // `files` is left in place: those that this call put there are taken away again, and the
-    // others are left to their own discard.
+    // Writes out every file, and only when all are whole puts each in place, in order; a null one
+    // stands for an output that is not made, as a map that was not asked for. Null when all are
+    // in place; otherwise the file that failed, whose reason() says why. Then none of `files` is
+    // left in place: those that this call put there are taken away again, and the others are left
+    // to their own discard.
     [[nodiscard]] const OutputFile* commit(std::span<OutputFile* const> files);
 
 private:

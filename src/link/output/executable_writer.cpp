@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -263,9 +261,7 @@ void ExecutableWriter::replace_input_file() {
 
 // Puts the files in place together; a null one is no file.
 void ExecutableWriter::commit(std::initializer_list<OutputFile*> files) {
-    std::vector<OutputFile*> present;
-    std::ranges::copy_if(files, std::back_inserter(present), std::identity());
-    const OutputFile* failed = set_.commit(present);
+    const OutputFile* failed = set_.commit(files);
     if (!failed)
         return;
     if (failed == map_.get())

@@ -29,12 +29,11 @@ public:
 
     // Null when the file cannot be made; `why` then says what stood in the way.
     std::unique_ptr<OutputFile> create(const std::string& name) {
-        const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
         if (is_input(name)) {
             why_ = "it is an input file";
             return nullptr;
         }
-        if (std::ranges::any_of(outputs_, is_name)) {
+        if (names_one_of(outputs_, name)) {
             why_ = "it is already an output file";
             return nullptr;
         }
@@ -53,11 +52,9 @@ public:
     // After a failure: an earlier file of an output that the run had not yet made would pass for
     // its result, so it goes too; the outputs already made have seen to their own.
     void remove_unmade() const {
-        for (const std::string& name : planned_) {
-            const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
-            if (!is_input(name) && !std::ranges::any_of(outputs_, is_name))
+        for (const std::string& name : planned_)
+            if (!is_input(name) && !names_one_of(outputs_, name))
                 remove_file(name);
-        }
     }
 
     // Puts files that belong together in place, all or none. `kind` names them in a failure.
@@ -75,10 +72,13 @@ public:
     }
 
 private:
-    bool is_input(const std::string& name) const {
-        const auto is_name = [&](const std::string& other) { return same_entry(name, other); };
-        return std::ranges::any_of(inputs_, is_name);
+    // However either spells it.
+    static bool names_one_of(const std::vector<std::string>& names, const std::string& name) {
+        return std::ranges::any_of(
+            names, [&](const std::string& other) { return same_entry(name, other); });
     }
+
+    bool is_input(const std::string& name) const { return names_one_of(inputs_, name); }
 
     std::vector<std::string> inputs_;
     std::vector<std::string> planned_;
