@@ -155,8 +155,8 @@ public:
     // The macro file stays only for debugging.
     void keep_macro_file() {
         if (assembly_.options.debug && macros_ && !macros_->commit())
-            throw macro_file_failure(
-                format("cannot write to temporary macro file (%s)", macros_->reason()));
+            throw macro_file_failure(format("cannot write to temporary macro file : %s (%s)",
+                                            macros_->path(), macros_->reason()));
     }
 
     // Without an object: an earlier one stays.
