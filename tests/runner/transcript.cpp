@@ -43,10 +43,10 @@ bool line_matches(std::string_view pattern, std::string_view line) {
 }
 
 // The word that ends the here-document that `command` begins, if it begins one: `<<END`, `<<'END'`,
-// `<<"END"` or `<<-END`.
+// `<<"END"` or `<<-END`, but not a here-string (`<<<`) nor a shift (`$((x << 2))`).
 std::string_view here_document_end(std::string_view command) {
     const std::size_t start = command.rfind("<<");
-    if (start == std::string_view::npos)
+    if (start == std::string_view::npos || (start > 0 && command[start - 1] == '<'))
         return {};
     std::string_view word = command.substr(start + 2);
     if (word.starts_with('-'))
@@ -56,6 +56,8 @@ std::string_view here_document_end(std::string_view command) {
         const std::size_t close = word.find(word.front(), 1);
         return close == std::string_view::npos ? std::string_view() : word.substr(1, close - 1);
     }
+    if (word.empty() || !(is_letter(word.front()) || word.front() == '_'))
+        return {};
     return leading_run(word, [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
 }
 
