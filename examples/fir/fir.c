@@ -2,7 +2,9 @@
    a tone at half the sampling rate. */
 
 #define TAPS 9
+#ifndef SAMPLES /* kvcc -dSAMPLES=32 filters fewer */
 #define SAMPLES 64
+#endif
 
 static const float coefficients[TAPS] = {
     1 / 256.0, 8 / 256.0, 28 / 256.0, 56 / 256.0, 70 / 256.0,

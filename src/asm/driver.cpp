@@ -53,7 +53,9 @@ void run_pass2(Pass& pass) {
 void write_reports(Pass& pass) {
     Console& console = pass.assembly.console;
     report_undefined_symbols(pass.symbols, console, pass.listing);
-    report_counts(pass.error_count, pass.warning_count, pass.options.quiet, console, pass.listing);
+    // An option left out fails the run as an error would, so the summary does not call it clean.
+    report_counts(pass.error_count + pass.options.dropped_options, pass.warning_count,
+                  pass.options.quiet, console, pass.listing);
     if (pass.assembly.cross_reference && pass.listing.is_written())
         write_cross_reference(pass.symbols, pass.listing);
 }
@@ -155,8 +157,8 @@ public:
     // The macro file stays only for debugging.
     void keep_macro_file() {
         if (assembly_.options.debug && macros_ && !macros_->commit())
-            throw macro_file_failure(
-                format("cannot write to temporary macro file (%s)", macros_->reason()));
+            throw macro_file_failure(format("cannot write to temporary macro file : %s (%s)",
+                                            macros_->path(), macros_->reason()));
     }
 
     // Without an object: an earlier one stays.
@@ -223,9 +225,9 @@ int assemble(const Options& options, Console& console) {
         return exit_failure;
     }
     // A name that was not defined, or a directory not searched, may have changed the code.
-    if (options.dropped_options || options.absolute_listing) {
+    if (options.dropped_options > 0 || options.absolute_listing) {
         outputs.commit_listing();
-        return options.dropped_options ? exit_failure : exit_success;
+        return options.dropped_options > 0 ? exit_failure : exit_success;
     }
     outputs.commit_with_object(make_object_file(pass.module, pass.entries, pass.debug,
                                                 static_cast<std::uint32_t>(start_time)));

@@ -28,7 +28,7 @@ PredefinedName parse_predefined_name(std::string_view text) {
 void add_predefined_name(std::string_view text, Options& options, Console& console) {
     if (options.predefined_names.size() == max_predefined_names) {
         console.print("\nToo many -d options (%d max)\n", max_predefined_names);
-        options.dropped_options = true;
+        ++options.dropped_options;
     } else if (!text.empty())
         options.predefined_names.push_back(parse_predefined_name(text));
 }
@@ -36,7 +36,7 @@ void add_predefined_name(std::string_view text, Options& options, Console& conso
 void add_include_dir(std::string_view directory, Options& options, Console& console) {
     if (!has_room_for_include_dir(options)) {
         console.print("\nToo many -i options (%d max)\n", max_include_dirs);
-        options.dropped_options = true;
+        ++options.dropped_options;
     } else if (!directory.empty())
         options.include_dirs.emplace_back(directory);
 }

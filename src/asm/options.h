@@ -28,7 +28,7 @@ struct Options {
     bool keep_local_symbols = false;  // -s
     bool cross_reference = false;     // -x
     bool debug = false;               // --d
-    bool dropped_options = false;     // -d or -i past its limit, which fails the run
+    unsigned dropped_options = 0;     // -d and -i past their limits, which fail the run
 
     target::Model model = target::Model::m61;     // -v
     std::vector<PredefinedName> predefined_names; // -d

@@ -145,7 +145,7 @@ bool close_output(DeferredFile* file, const OutputKind& kind, const Context& con
     const std::optional<std::string> failure = file->commit();
     if (!failure)
         return true;
-    context.console.print(">> %s write error: %s\n", kind.title, *failure);
+    context.console.print(">> %s write error on '%s': %s\n", kind.title, file->path(), *failure);
     return false;
 }
 
@@ -190,6 +190,8 @@ int run(Arguments arguments, Console& console) {
         else
             compile(context, *source, *outputs, arguments, writer);
     });
+    if (!is_sound || context.diagnostics.error_count() != 0)
+        context.diagnostics.report_hidden_failure();
     if (options.memory_stats)
         context.memory.print(console);
     is_sound &= (!writer || writer->finish()) && context.diagnostics.error_count() == 0 &&

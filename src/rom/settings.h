@@ -91,6 +91,7 @@ struct Settings {
     bool byte_mode = false;
     bool boot_all = false;
     int romwidth = 1;
+    bool romwidth_given = false; // a format too narrow for it is then worth a word
     int memwidth = word_bytes;
     std::optional<Order> output_order;
     std::optional<std::uint32_t> fill;

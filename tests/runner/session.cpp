@@ -4,6 +4,7 @@
 #include "common/host/text.h"
 #include "runner/transcript.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -95,15 +96,23 @@ bool gave_expected(const Command& command, const Outcome& outcome) {
     std::vector<std::string_view> actual;
     for (std::string_view rest = outcome.output; !rest.empty();)
         actual.push_back(take_line(rest));
-    const int expected_status = take_status(expected);
+    const int expected_status = command.has_status ? take_status(expected) : outcome.status;
     for (auto* lines : {&expected, &actual})
         while (!lines->empty() && lines->back().empty())
             lines->pop_back();
     return outcome.status == expected_status && output_matches(expected, actual);
 }
 
+// A folder's files, or a file, of the project.
+void copy_from_project(std::string_view name) {
+    const fs::path source = fs::path(SOURCE_DIR) / name;
+    const fs::path destination = fs::is_directory(source) ? "." : source.filename();
+    fs::copy(source, destination, fs::copy_options::recursive);
+}
+
 bool run_case(const std::string& transcript, const Case& test, Console& console) {
     const ScratchDirectory directory;
+    std::ranges::for_each(test.copied, copy_from_project);
     for (const InputFile& file : test.files)
         create_file(file);
     for (const Command& command : test.commands) {
@@ -125,7 +134,7 @@ bool run_case(const std::string& transcript, const Case& test, Console& console)
 int run(Arguments arguments, Console& console) {
     const auto text = arguments.size() > 1 ? read_file(arguments[1]) : std::nullopt;
     if (!text) {
-        console.write("usage: run-cases FILE.case [TEXT]\n");
+        console.write("usage: run-cases FILE.case|PAGE.md [TEXT]\n");
         return exit_failure;
     }
     const std::string wanted = arguments.size() > 2 ? arguments[2] : "";
@@ -133,7 +142,8 @@ int run(Arguments arguments, Console& console) {
 
     int passed = 0;
     int failed = 0;
-    for (const Case& test : parse_transcript(*text))
+    const bool is_page = fs::path(arguments[1]).extension() == ".md";
+    for (const Case& test : is_page ? parse_page(*text) : parse_transcript(*text))
         if (test.name.find(wanted) != std::string_view::npos)
             ++(run_case(arguments[1], test, console) ? passed : failed);
     console.print("%d passed, %d failed\n", passed, failed);

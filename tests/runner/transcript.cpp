@@ -1,5 +1,6 @@
 #include "runner/transcript.h"
 
+#include "common/host/format.h"
 #include "common/host/text.h"
 
 #include <algorithm>
@@ -41,7 +42,74 @@ bool line_matches(std::string_view pattern, std::string_view line) {
     return false;
 }
 
+// The word that ends the here-document that `command` begins, if it begins one: `<<END`, `<<'END'`,
+// `<<"END"` or `<<-END`, but not a here-string (`<<<`) nor a shift (`$((x << 2))`).
+std::string_view here_document_end(std::string_view command) {
+    const std::size_t start = command.rfind("<<");
+    if (start == std::string_view::npos || (start > 0 && command[start - 1] == '<'))
+        return {};
+    std::string_view word = command.substr(start + 2);
+    if (word.starts_with('-'))
+        word.remove_prefix(1);
+    word = trim_front(word);
+    if (word.starts_with('\'') || word.starts_with('"')) {
+        const std::size_t close = word.find(word.front(), 1);
+        return close == std::string_view::npos ? std::string_view() : word.substr(1, close - 1);
+    }
+    if (word.empty() || !(is_letter(word.front()) || word.front() == '_'))
+        return {};
+    return leading_run(word, [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
+}
+
+constexpr std::string_view transcript_fence = "```console";
+constexpr std::string_view fence = "```";
+
+// A page's transcript, from the line behind its fence to the closing one.
+Case parse_page_transcript(std::string_view& text, int& number, std::string_view marking) {
+    Case test{format("line %d", number), {}, split(marking, " "), {}};
+    while (!text.empty()) {
+        const std::string_view line = take_line(text);
+        ++number;
+        if (line.starts_with(fence))
+            break;
+        if (line.starts_with("$ ")) {
+            test.commands.push_back({number, std::string(line.substr(2)), {}, false});
+            const std::string_view end = here_document_end(line);
+            while (!end.empty() && !text.empty()) {
+                const std::string_view body = take_line(text);
+                ++number;
+                (test.commands.back().text += '\n') += body;
+                if (trim_front(body) == end)
+                    break;
+            }
+        } else if (!test.commands.empty() && line.starts_with("> ") &&
+                   test.commands.back().expected.empty()) {
+            (test.commands.back().text += '\n') += line.substr(2);
+        } else if (!test.commands.empty()) {
+            test.commands.back().expected.push_back(line);
+        }
+    }
+    drop_trailing_blank_lines(test);
+    return test;
+}
+
 } // namespace
+
+std::vector<Case> parse_page(std::string_view text) {
+    std::vector<Case> cases;
+    bool in_block = false;
+    for (int number = 1; !text.empty(); ++number) {
+        const std::string_view line = take_line(text);
+        const std::string_view marking =
+            line.substr(std::min(line.size(), transcript_fence.size()));
+        if (!in_block && line.starts_with(transcript_fence) &&
+            (marking.empty() || marking.front() == ' '))
+            cases.push_back(parse_page_transcript(text, number, trim_front(marking)));
+        else if (line.starts_with(fence))
+            in_block = !in_block;
+    }
+    return cases;
+}
 
 std::vector<Case> parse_transcript(std::string_view text) {
     enum class Part { heading, file, command, output };
@@ -51,7 +119,8 @@ std::vector<Case> parse_transcript(std::string_view text) {
         const std::string_view line = take_line(text);
         Case& test = cases.back();
         if (line.starts_with("== ")) {
-            cases.push_back({line.substr(3), cases.front().files, cases.front().commands});
+            cases.push_back(
+                {std::string(line.substr(3)), cases.front().files, {}, cases.front().commands});
             part = Part::heading;
         } else if (const std::string_view name = file_heading(line); !name.empty()) {
             test.files.push_back({std::string(name), ""});

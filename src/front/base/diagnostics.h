@@ -1,6 +1,8 @@
 // Reports problems in the source, and counts those that are errors:
 //
 //     "filter.c", line 12: [F092] 'gain' undefined
+//
+// A run that fails with every diagnostic hidden by -w still says so, once, at its end.
 #pragma once
 
 #include "common/host/console.h"
@@ -57,6 +59,9 @@ public:
 
     int error_count() const { return error_count_; }
 
+    // For a run that the source made fail: a word, if -w hid every reason.
+    void report_hidden_failure() const;
+
 private:
     void report_error(Severity severity, std::uint32_t line, int number, std::string_view text);
 
@@ -64,6 +69,8 @@ private:
     const SourcePosition& position_;
     Console& console_;
     int error_count_ = 0;
+    int shown_count_ = 0;
+    int hidden_count_ = 0;
 };
 
 } // namespace kavrin::front

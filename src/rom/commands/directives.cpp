@@ -77,8 +77,7 @@ void Directives::check_directives() {
     for (std::size_t number = 0; number < settings_.ranges.size(); ++number) {
         RomRange& range = settings_.ranges[number];
         check_image_bounds(range);
-        range.width =
-            std::max(info(settings_.format).unit, range.width.value_or(settings_.romwidth));
+        set_device_width(range);
         if (!range.fill)
             range.fill = settings_.fill;
         name_files(range, number);
@@ -87,6 +86,18 @@ void Directives::check_directives() {
         reporter_.warning("-zero requires -image: ignored");
         settings_.zero_mode = false;
     }
+}
+
+// A format may need wider devices than the range's, or the default: a width that was asked for is
+// then said to be overridden, since the images are made for other devices than the user has.
+void Directives::set_device_width(RomRange& range) {
+    const FormatInfo& format = info(settings_.format);
+    const int asked = range.width.value_or(settings_.romwidth);
+    if (asked < format.unit && (range.width || settings_.romwidth_given))
+        reporter_.warning("%s needs devices of %d bits at least, using width=%d for %s",
+                          format.name, format.unit * byte_bits, format.unit * byte_bits,
+                          range.name);
+    range.width = std::max(format.unit, asked);
 }
 
 // An image fills its ranges, so it must know where they end. -image may come before or after them.

@@ -37,6 +37,7 @@ private:
     }
 
     void check_image_bounds(RomRange& range);
+    void set_device_width(RomRange& range);
     void name_files(RomRange& range, std::size_t number);
 
     Settings& settings_;

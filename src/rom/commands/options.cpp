@@ -63,9 +63,10 @@ public:
             settings_.*flag = true;
         else if (const auto number = find_setting(numbers, name_))
             set_number(settings_.*number);
-        else if (const auto width = find_setting(widths, name_))
+        else if (const auto width = find_setting(widths, name_)) {
             set_width(settings_.*width, Settings().*width);
-        else if (const std::optional<RomFormat> format = find_format(name_))
+            settings_.romwidth_given |= width == &Settings::romwidth;
+        } else if (const std::optional<RomFormat> format = find_format(name_))
             settings_.format = *format;
         else if (name_.starts_with("-v"))
             settings_.verbose = true;

@@ -218,7 +218,8 @@ private:
     void write_library(const std::vector<SourceMember>& members) {
         const auto output = OutputFile::create(library_);
         if (!output)
-            throw Failure{format("Cannot create output archive: %s", host_reason(errno))};
+            throw Failure{
+                format("Cannot create output archive \"%s\": %s", library_, host_reason(errno))};
         // Through a symbolic link, the library is the file that it names, and the link stays.
         library_file_ = output_target(library_).value_or(library_);
 
@@ -230,7 +231,8 @@ private:
         // It is not finished until kvpack has given it a directory.
         const InterruptsHeld held;
         if (!output->commit())
-            throw Failure{format("Cannot write output archive: %s", output->reason())};
+            throw Failure{
+                format("Cannot write output archive \"%s\": %s", library_, output->reason())};
         removed_if_killed_.emplace_back(*library_file_);
     }
 
