@@ -21,8 +21,8 @@ public:
         return std::string(trim_front(trim_back(read_line())));
     }
 
-    // What a program prints there may be its product, as a table or a map that a user pipes on:
-    // the host's reason when some of it was lost, as everything printed is by now.
+    // Flushes, and gives the host's reason when some of what was printed did not get out. What a
+    // program prints may be its product, as a table or a map that a user pipes on.
     std::optional<std::string> lost_output();
 
 protected:

@@ -27,7 +27,7 @@ struct Executable {
     // Throws DamagedInput.
     std::vector<std::uint32_t> words_of(const coff::SectionHeader& section) const;
 
-    // Why the file is not to be converted, as its addresses are not final; null when it is. Only
+    // Why the file is not to be converted, as its addresses are not final; nothing when it is. Only
     // an executable that kvbind marked so is: one whose link failed may hold a wrong branch, and an
     // object or the output of -r have not been placed in memory.
     std::optional<std::string_view> refusal() const;
