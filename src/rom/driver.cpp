@@ -64,6 +64,8 @@ void convert(Arguments arguments, Reporter& reporter) {
         reporter.fatal("fatal errors prevent conversion (aborting)");
 
     const Executable executable(settings.input);
+    if (const std::optional<std::string_view> refusal = executable.refusal())
+        reporter.fatal("%s is not executable: %s", settings.input_name, *refusal);
     Selection selection = select_sections(executable, settings, reporter);
     if (selection.entries.empty())
         reporter.fatal("no initialized sections in %s (aborting)", settings.input_name);

@@ -5,6 +5,7 @@
 #include "common/host/text.h"
 #include "common/host/text_output.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,19 @@ public:
         return std::string(trim_front(trim_back(read_line())));
     }
 
+    // Flushes, and gives the host's reason when some of what was printed did not get out. What a
+    // program prints may be its product, as a table or a map that a user pipes on.
+    std::optional<std::string> lost_output();
+
 protected:
     virtual std::string read_line() = 0;
+
+    // From the first failed write on, whatever is printed is dropped.
+    bool has_failed() const { return error_ != 0; }
+    void fail(int error_number) { error_ = error_number; }
+
+private:
+    int error_ = 0;
 };
 
 // Standard output and standard input.
@@ -29,9 +41,15 @@ class StandardConsole final : public Console {
 public:
     ~StandardConsole() override { flush(); }
 
+    // Flushes and closes standard output, as some devices report a failure only then. Whatever is
+    // printed later is dropped.
+    void close();
+
 private:
     void drain(std::string_view bytes) override;
     std::string read_line() override;
+
+    bool closed_ = false;
 };
 
 // Forgets what is printed and has no input.

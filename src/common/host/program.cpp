@@ -1,5 +1,6 @@
 #include "common/host/program.h"
 
+#include "common/host/files.h"
 #include "common/host/heap.h"
 #include "common/host/interrupts.h"
 #include "common/host/text.h"
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <exception>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace kavrin {
 namespace {
@@ -54,6 +56,18 @@ bool call_on_thread(Call& call, std::size_t stack_size) {
     return started;
 }
 
+// Standard output may carry a program's product, so a write that failed there fails the run. The
+// message goes where it can still be read. A reader that went away ends the program by SIGPIPE
+// before this, as that signal is meant to.
+int check_standard_output(StandardConsole& console, int status) {
+    console.close();
+    const std::optional<std::string> reason = console.lost_output();
+    if (!reason)
+        return status;
+    write_all(STDERR_FILENO, format(">> write error on standard output (%s)\n", *reason));
+    return exit_failure;
+}
+
 } // namespace
 
 void print_banner(Console& console, std::string_view title, int width) {
@@ -72,12 +86,13 @@ int run_main(int argc, char** argv, Program program) {
     if (arguments.empty())
         arguments.emplace_back();
     StandardConsole console;
+    int status = exit_failure;
     try {
-        return program(arguments, console);
+        status = program(arguments, console);
     } catch (const std::bad_alloc&) {
         console.write(">> Out of memory\n");
-        return exit_failure;
     }
+    return check_standard_output(console, status);
 }
 
 int run_on_deep_stack(Program program, Arguments arguments, Console& console) {

@@ -13,6 +13,8 @@ Executable::Executable(std::string_view bytes) : bytes(bytes) {
     data_big_endian = header.f_flags.has(coff::FileFlag::F_AR32W);
     if (header.f_flags.has(coff::FileFlag::F_GEN2))
         model = target::Model::m71;
+    is_executable = header.f_flags.has(coff::FileFlag::F_EXEC);
+    is_linked = header.f_opthdr != 0;
     if (header.f_opthdr == coff::OptionalHeader::size)
         entry_point = coff::read_optional_header(in).entry;
 
@@ -20,6 +22,12 @@ Executable::Executable(std::string_view bytes) : bytes(bytes) {
     for (const coff::SectionHeader& section : sections)
         if (section.s_name == ".cinit" && section.s_flags.has(coff::SectionFlag::STYP_COPY))
             ram_cinit = &section;
+}
+
+std::optional<std::string_view> Executable::refusal() const {
+    if (is_executable)
+        return std::nullopt;
+    return is_linked ? "its link failed, or was made with -r" : "an object, not yet linked";
 }
 
 std::vector<std::uint32_t> Executable::words_of(const coff::SectionHeader& section) const {

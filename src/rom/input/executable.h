@@ -6,7 +6,9 @@
 #include "common/host/byte_order.h"
 #include "common/target/registers.h"
 
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kavrin::rom {
@@ -25,7 +27,14 @@ struct Executable {
     // Throws DamagedInput.
     std::vector<std::uint32_t> words_of(const coff::SectionHeader& section) const;
 
+    // Why the file is not to be converted, as its addresses are not final; nothing when it is. Only
+    // an executable that kvbind marked so is: one whose link failed may hold a wrong branch, and an
+    // object or the output of -r have not been placed in memory.
+    std::optional<std::string_view> refusal() const;
+
     std::string_view bytes;
+    bool is_executable = false; // as its link made it
+    bool is_linked = false;     // it has the linker's optional header
     bool byte_reversed = false; // its headers
     bool data_big_endian = false;
     target::Model model = target::Model::m61;

@@ -38,6 +38,8 @@ void Image::break_records() {
 void Image::finish_image() {
     while (range())
         fill_to(range()->last() + 1);
+    if (ranges_made_ == 0)
+        reporter_.fatal("nothing falls in a ROM range: no image made (aborting)");
 }
 
 // Null behind the last one.
@@ -89,8 +91,10 @@ void Image::emit(Words locations) {
 void Image::close_range_if_full() {
     if (cursor_ <= range()->last())
         return;
-    if (devices_)
+    if (devices_) {
         devices_->close();
+        ++ranges_made_;
+    }
     devices_.reset();
     if (map_)
         map_->write_map_range(*range(), std::span(placements_).subspan(first_of_range_));

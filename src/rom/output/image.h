@@ -20,6 +20,7 @@ public:
     // Makes the next data begin a new record.
     void break_records();
 
+    // A run that makes no image fails, as the earlier files of its names would pass for its result.
     void finish_image();
 
 private:
@@ -42,6 +43,7 @@ private:
     Reporter& reporter_;
 
     std::size_t range_number_ = 0;
+    std::size_t ranges_made_ = 0; // that had data, and so files
     Address cursor_ = 0;
     std::optional<Devices> devices_;    // of the present range, from its first data on
     std::vector<Placement> placements_; // ascending
