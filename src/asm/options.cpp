@@ -16,13 +16,43 @@ bool has_room_for_include_dir(const Options& options) {
     return options.include_dirs.size() + 1 < max_include_dirs;
 }
 
+// A signed decimal number, wrapped to 16 bits as the symbol's value is, with a warning when that
+// changes it; else 1, with a warning too. `text` is the whole of NAME=VALUE, for the message.
+std::int16_t predefined_value(std::string_view text, std::string_view name, std::string_view value,
+                              Console& console) {
+    constexpr int decimal = 10;
+    constexpr std::uint32_t low_bits = 0xFFFF;
+
+    const bool negative = value.starts_with('-');
+    const std::string_view digits = negative || value.starts_with('+') ? value.substr(1) : value;
+    if (digits.empty() || leading_digits(digits, decimal).size() != digits.size()) {
+        console.print("\n-d%s: not a decimal number, %s is 1\n", text, name);
+        return 1;
+    }
+    // Digit by digit, so that no number is too long to read.
+    std::uint32_t wrapped = 0;
+    std::uint32_t magnitude = 0; // held at 2^16, past every magnitude that fits
+    for (const char digit : digits) {
+        const auto digit_value = static_cast<std::uint32_t>(digit - '0');
+        wrapped = (wrapped * decimal + digit_value) & low_bits;
+        magnitude = std::min(magnitude * decimal + digit_value, low_bits + 1);
+    }
+    if (negative)
+        wrapped = (low_bits + 1 - wrapped) & low_bits;
+    const auto result = static_cast<std::int16_t>(wrapped);
+    const std::uint32_t largest = negative ? -std::int32_t{INT16_MIN} : INT16_MAX;
+    if (magnitude > largest)
+        console.print("\n-d%s: past 16 bits, %s is %d\n", text, name, result);
+    return result;
+}
+
 // name, name=value or name:value
-PredefinedName parse_predefined_name(std::string_view text) {
+PredefinedName parse_predefined_name(std::string_view text, Console& console) {
     const std::size_t separator = text.find(text.find('=') != text.npos ? '=' : ':');
-    const std::string_view value = separator == text.npos ? "" : text.substr(separator + 1);
-    const bool is_number = !value.empty() && is_digit(value.front());
-    return {std::string(text.substr(0, separator)),
-            static_cast<std::int16_t>(is_number ? leading_integer(value) : 1)};
+    const std::string name(text.substr(0, separator));
+    if (separator == text.npos)
+        return {name, 1};
+    return {name, predefined_value(text, name, text.substr(separator + 1), console)};
 }
 
 void add_predefined_name(std::string_view text, Options& options, Console& console) {
@@ -30,7 +60,7 @@ void add_predefined_name(std::string_view text, Options& options, Console& conso
         console.print("\nToo many -d options (%d max)\n", max_predefined_names);
         ++options.dropped_options;
     } else if (!text.empty())
-        options.predefined_names.push_back(parse_predefined_name(text));
+        options.predefined_names.push_back(parse_predefined_name(text, console));
 }
 
 void add_include_dir(std::string_view directory, Options& options, Console& console) {

@@ -1,4 +1,5 @@
 #include "common/host/arena.h"
+#include "common/host/command_text.h"
 #include "common/host/format.h"
 #include "common/host/path_names.h"
 #include "common/host/program.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -59,6 +61,29 @@ TEST(LeadingInteger, ReadsASignedPrefixAndHoldsItToThirtyTwoBits) {
     }};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(kavrin::leading_integer(text), value) << text;
+}
+
+// The value of a number as command files write it, at and past the edge of 32 bits in each base.
+TEST(Numeral, HasAValueOnlyWhenItFitsInThirtyTwoBits) {
+    const std::array<std::pair<const char*, std::optional<std::uint32_t>>, 12> cases{{
+        {"4294967295", 4294967295U},
+        {"4294967296", std::nullopt},
+        {"99999999999", std::nullopt}, // not 0x4876e7ff
+        {"0xFFFFFFFF", 4294967295U},
+        {"0x100000000", std::nullopt},
+        {"0x0000000000FFFFFFFF", 4294967295U},
+        {"0FFFFFFFFh", 4294967295U},
+        {"100000000h", std::nullopt},
+        {"037777777777", 4294967295U},
+        {"040000000000", std::nullopt},
+        {"37777777777q", 4294967295U},
+        {"40000000000q", std::nullopt},
+    }};
+    for (const auto& [text, value] : cases) {
+        const Numeral numeral = leading_numeral(text);
+        EXPECT_EQ(numeral.length(), std::string_view(text).size()) << text;
+        EXPECT_EQ(numeral.value(), value) << text;
+    }
 }
 
 TEST(PathNames, SplitAndJoin) {

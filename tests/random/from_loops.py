@@ -67,7 +67,8 @@ CHECK_UP = """\
 @dataclass
 class Loop:
     """An enclosing loop."""
-    counter: str  # lies in 0..top inside the body; empty when there is none to read
+    variable: str  # that counts its rounds: no loop inside it may take it as well, read or not
+    counter: str   # the variable when the body may read it, lying in 0..top there; else empty
     top: int
     rounds: int   # at most
     may_continue: bool = True
@@ -302,7 +303,7 @@ class Function:
     def header(self):
         """A Loop, and the lines that open and close it."""
         i = self.declare(self.pick("int", "int", "int", "unsigned"))
-        if self.chance(0.1) and f"c{self.number}" not in [loop.counter for loop in self.loops]:
+        if self.chance(0.1) and f"c{self.number}" not in [loop.variable for loop in self.loops]:
             i = f"c{self.number}"
         outer = [(f"(int){loop.counter}", loop.top) for loop in self.loops if loop.counter]
         constant = self.pick(0, 1, 2, 3, 4, 4, 7, 7, 12)
@@ -323,7 +324,7 @@ class Function:
             (f"{i} = 0; while ({i} < {n}) {{", f"{i} += 1 + ({self.int_place()} & 1); }}", False, top - 1))
         counter = i if self.chance(0.85) else ""
         after = [f"h += {i};"] if self.chance(0.3) else []
-        return Loop(counter, max(highest, 0), top + 1, may_continue), opening, [closing, *after]
+        return Loop(i, counter, max(highest, 0), top + 1, may_continue), opening, [closing, *after]
 
     def loop(self, body=None):
         if len(self.loops) >= 3 and not body:

@@ -10,7 +10,8 @@ BIN = pathlib.Path(os.environ.get("KAVRIN_BIN", ROOT / "build" / "bin")).resolve
 
 
 class RunC:
-    """Through scripts/run-c, as a user would."""
+    """Through scripts/run-c, as a user would. It runs in a directory of its own, where -k and -s leave
+    their assembly files: the caller's stays as it was, and workers never write one file."""
 
     def __enter__(self):
         self.directory = tempfile.TemporaryDirectory()
@@ -23,7 +24,8 @@ class RunC:
     def run(self, source, options):
         self.file.write_text(source)
         result = subprocess.run(["timeout", "120", ROOT / "scripts" / "run-c", *options, self.file],
-                                capture_output=True, text=True, errors="replace", check=False)
+                                cwd=self.directory.name, capture_output=True, text=True, errors="replace",
+                                check=False)
         return result.returncode, result.stdout.strip()
 
 

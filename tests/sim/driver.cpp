@@ -6,6 +6,7 @@
 #include "sim/loader.h"
 #include "sim/processor.h"
 
+#include <cerrno>
 #include <charconv>
 #include <limits>
 
@@ -13,6 +14,7 @@ namespace kavrin::sim {
 namespace {
 
 constexpr const char* usage = "usage: kvsim [-t] [-cCYCLES] [-pPATTERN] [-mb] program.out\n";
+constexpr int hexadecimal = 16;
 
 struct Options {
     std::string file;
@@ -22,18 +24,19 @@ struct Options {
     Convention convention;
 };
 
-// Up to ten hexadecimal digits.
-std::optional<std::uint64_t> poison_pattern(std::string_view digits) {
+// Up to ten hexadecimal digits; nothing, and a message, for anything else.
+std::optional<std::uint64_t> poison_pattern(std::string_view option, Console& console) {
     constexpr std::size_t most_digits = 10;
-    if (digits.empty() || digits.size() > most_digits)
+    const std::string_view digits = option.substr(2);
+    if (digits.empty() || digits.size() > most_digits ||
+        leading_digits(digits, hexadecimal).size() != digits.size()) {
+        console.print("%s: the pattern is not a hexadecimal number of at most %d digits\n", option,
+                      most_digits);
         return std::nullopt;
-    std::uint64_t pattern = 0;
-    for (const char digit : digits) {
-        const int value = digit_value(digit);
-        if (value < 0)
-            return std::nullopt;
-        pattern = pattern << 4 | static_cast<std::uint64_t>(value);
     }
+    std::uint64_t pattern = 0;
+    for (const char digit : digits)
+        pattern = pattern << 4 | static_cast<std::uint64_t>(digit_value(digit));
     return pattern;
 }
 
@@ -53,6 +56,7 @@ std::optional<std::uint64_t> cycle_count(std::string_view option, Console& conso
     return std::nullopt;
 }
 
+// Nothing, after a message, for a word that it does not know; the usage follows.
 std::optional<Options> parse_options(Arguments words, Console& console) {
     Options options;
     for (const std::string& word : words) {
@@ -66,14 +70,22 @@ std::optional<Options> parse_options(Arguments words, Console& console) {
                 return std::nullopt;
             options.cycle_budget = *count;
         } else if (word.starts_with("-p")) {
-            const std::optional<std::uint64_t> pattern = poison_pattern(word.substr(2));
+            const std::optional<std::uint64_t> pattern = poison_pattern(word, console);
             if (!pattern)
                 return std::nullopt;
             options.poison.pattern = *pattern;
+        } else if (word.starts_with('-')) {
+            console.print("%s: unknown option\n", word);
+            return std::nullopt;
+        } else if (!options.file.empty()) {
+            console.print("%s: a second program; kvsim runs one\n", word);
+            return std::nullopt;
         } else {
             options.file = word;
         }
     }
+    if (options.file.empty())
+        return std::nullopt;
     return options;
 }
 
@@ -126,14 +138,18 @@ int simulate(LoadedProgram& program, const Options& options, Console& console) {
     Processor processor(program.memory, program.entry, options.convention);
     Timer timer(program);
     try {
+        // A program ends under a budget of N cycles when it takes N at most. Every instruction
+        // takes one at least, so none starts once the budget is spent.
         while (!processor.is_idle()) {
-            if (processor.cycles() > options.cycle_budget)
+            if (processor.cycles() >= options.cycle_budget)
                 throw Fault{"out of cycles"};
             timer.tick(processor);
             if (options.traces)
                 traced_step(processor, program, console);
             else
                 processor.step();
+            if (processor.cycles() > options.cycle_budget)
+                throw Fault{"out of cycles"};
         }
     } catch (const Fault& fault) {
         report(fault, processor.pc(), program, console);
@@ -149,9 +165,13 @@ int simulate(LoadedProgram& program, const Options& options, Console& console) {
 
 int run(Arguments arguments, Console& console) {
     const std::optional<Options> options = parse_options(arguments.subspan(1), console);
-    const std::optional<std::string> file = options ? read_file(options->file) : std::nullopt;
-    if (!file) {
+    if (!options) {
         console.write(usage);
+        return exit_failure;
+    }
+    const std::optional<std::string> file = read_file(options->file);
+    if (!file) {
+        console.print("cannot read %s: %s\n", options->file, host_reason(errno));
         return exit_failure;
     }
     try {

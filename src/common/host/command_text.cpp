@@ -18,11 +18,14 @@ constexpr char char_at(std::string_view text, std::size_t index) {
 
 } // namespace
 
-std::uint32_t Numeral::value() const {
-    std::uint32_t value = 0;
-    for (const char digit : digits)
+std::optional<std::uint32_t> Numeral::value() const {
+    std::uint64_t value = 0;
+    for (const char digit : digits) {
         value = value * base + digit_value(digit);
-    return value;
+        if (value > UINT32_MAX)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 Numeral leading_numeral(std::string_view text) {

@@ -20,8 +20,8 @@ struct Numeral {
 
     std::size_t length() const { return prefix_length + digits.size() + has_suffix; }
 
-    // Wraps in 32 bits.
-    std::uint32_t value() const;
+    // Nothing when the number does not fit in 32 bits: no field that it may fill is wider.
+    std::optional<std::uint32_t> value() const;
 };
 
 // `text` begins with a digit.

@@ -12,6 +12,11 @@ constexpr std::size_t max_library_dirs = 8;
 constexpr std::size_t max_library_dir_length = 256;
 constexpr std::size_t max_env_dirs = 10;
 
+// The widths of the options' numbers: the version stamp has a field of 16 bits in the optional
+// header, and every other number one of 32.
+constexpr int field_bits = 32;
+constexpr int stamp_bits = 16;
+
 // Options that are one letter, in either case, and only switch something on.
 struct Switch {
     char letter;
@@ -51,7 +56,7 @@ private:
     void request_symbol();
 
     std::optional<std::string_view> option_argument(std::string_view complaint);
-    std::uint32_t option_value();
+    std::uint32_t option_value(int bits = field_bits);
 
     bool second_letter_is(char letter) const {
         return option_.size() > 1 && to_lower(option_[1]) == letter;
@@ -79,12 +84,18 @@ std::optional<std::string_view> OptionHandler::option_argument(std::string_view 
     return name;
 }
 
-// A number always follows the option.
-std::uint32_t OptionHandler::option_value() {
-    const std::optional<std::uint32_t> value = operands_.next_number();
-    if (!value)
+// A number always follows the option, and it must fit in the option's field of `bits`.
+std::uint32_t OptionHandler::option_value(int bits) {
+    const std::optional<Token> number = operands_.next_number();
+    if (!number) {
         error("invalid value for -%s option", option_);
-    return value.value_or(0);
+        return 0;
+    }
+    if (!number->fits || (bits < field_bits && number->number >> bits != 0)) {
+        error("value %s for -%s option does not fit in %d bits", number->name, option_, bits);
+        return 0;
+    }
+    return number->number;
 }
 
 bool OptionHandler::handle_switch() {
@@ -122,7 +133,7 @@ bool OptionHandler::handle_by_first_letter() {
         break;
     case 'v':
         if (second_letter_is('s'))
-            settings_.version_stamp = static_cast<std::uint16_t>(option_value());
+            settings_.version_stamp = static_cast<std::uint16_t>(option_value(stamp_bits));
         break;
     case 'c': set_cinit_model(); break;
     case 'd': set_debug_level(); break;
@@ -207,7 +218,7 @@ public:
         return words_[next_++];
     }
 
-    std::optional<std::uint32_t> next_number() override {
+    std::optional<Token> next_number() override {
         return scan_option_number(next_name().value_or(""));
     }
 

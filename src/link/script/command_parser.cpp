@@ -39,7 +39,7 @@ private:
     std::string_view token_name(int token) const override;
 
     std::optional<std::string_view> next_name() override;
-    std::optional<std::uint32_t> next_number() override;
+    std::optional<Token> next_number() override;
     Position position() const override { return lexer_.position(); }
 
     void error(std::string_view message) { link_.report.error(position(), "%s", message); }
@@ -73,8 +73,11 @@ CommandParser::CommandParser(Link& link, CommandHost& host, Source source)
     follow_trace_option();
 }
 
+// An option's number comes straight from the lexer, and the option names it when it is too large.
 int CommandParser::next_token(Value& value) {
     value = {lexer_.next_token()};
+    if (value.kind == TokenKind::LONGINT && !value.fits)
+        link_.report.error(position(), "number %s does not fit in 32 bits", value.name);
     return static_cast<int>(value.kind);
 }
 
@@ -179,9 +182,9 @@ std::optional<std::string_view> CommandParser::next_name() {
     return token.kind == TokenKind::NAME ? std::optional(token.name) : std::nullopt;
 }
 
-std::optional<std::uint32_t> CommandParser::next_number() {
+std::optional<Token> CommandParser::next_number() {
     const Token token = lexer_.next_token();
-    return token.kind == TokenKind::LONGINT ? std::optional(token.number) : std::nullopt;
+    return token.kind == TokenKind::LONGINT ? std::optional(token) : std::nullopt;
 }
 
 // Ends the recovery from a syntax error behind the offending token.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/model/link.h"
+#include "link/script/lexer.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,8 @@ namespace kavrin::link {
 class OptionOperands {
 public:
     virtual std::optional<std::string_view> next_name() = 0;
-    virtual std::optional<std::uint32_t> next_number() = 0;
+    // A LONGINT, which the option checks against its field.
+    virtual std::optional<Token> next_number() = 0;
     virtual Position position() const = 0;
 
 protected:

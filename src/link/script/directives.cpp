@@ -34,7 +34,22 @@ MemoryAttributes parse_attributes(std::string_view letters) {
     return attributes;
 }
 
+// A page ends up in the 8 bits of a section header, of the sections placed on it and of the fill
+// sections of its areas.
+std::optional<std::uint16_t> page_number(std::uint32_t page, Reporter& report, Position position) {
+    if (page > UINT8_MAX) {
+        report.error(position, "page %u does not fit in 8 bits", page);
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(page);
+}
+
 } // namespace
+
+void MemoryDirective::set_current_page(std::uint32_t page) {
+    if (const std::optional<std::uint16_t> number = page_number(page, report_, position_))
+        page_ = *number;
+}
 
 void MemoryDirective::begin_memory_area(std::string_view name) {
     area_ = MemoryArea{};
@@ -215,7 +230,8 @@ void SectionsDirective::set_page(std::uint32_t page) {
         return;
     if (record_->page)
         report_.error(position_, "memory page for %s redefined", section_->name);
-    record_->page = static_cast<std::uint16_t>(page);
+    if (const std::optional<std::uint16_t> number = page_number(page, report_, position_))
+        record_->page = number;
 }
 
 void SectionsDirective::set_section_type_flags(SectionFlags flags) {

@@ -14,7 +14,7 @@ public:
     MemoryDirective(Link& link, const Position& position)
         : areas_(link.memory), report_(link.report), position_(position) {}
 
-    void set_current_page(std::uint32_t page) { page_ = static_cast<std::uint16_t>(page); }
+    void set_current_page(std::uint32_t page);
     void begin_memory_area(std::string_view name);
     void set_memory_origin(std::uint32_t origin);
     void set_memory_length(std::uint32_t length);

@@ -78,17 +78,21 @@ constexpr Operator operators[] = {
 constexpr std::string_view name_marks = "/._$[]:\\";
 
 // Digits that the base does not have are left for the next token.
-std::uint32_t scan_number(CommandText& text) {
+Token scan_number(CommandText& text) {
     Numeral numeral = leading_numeral(text.rest());
-    const auto fits = [&](char c) { return is_digit_in(c, numeral.base); };
-    numeral.digits = numeral.digits.substr(0, std::ranges::count_if(numeral.digits, fits));
-    text.take(numeral.length());
-    return numeral.value();
+    const auto is_digit_of_base = [&](char c) { return is_digit_in(c, numeral.base); };
+    numeral.digits =
+        numeral.digits.substr(0, std::ranges::count_if(numeral.digits, is_digit_of_base));
+    const std::optional<std::uint32_t> value = numeral.value();
+    return {.kind = LONGINT,
+            .name = text.take(numeral.length()),
+            .number = value.value_or(0),
+            .fits = value.has_value()};
 }
 
 } // namespace
 
-std::optional<std::uint32_t> scan_option_number(std::string_view word) {
+std::optional<Token> scan_option_number(std::string_view word) {
     if (word.empty() || !is_digit(word.front()))
         return std::nullopt;
     CommandText text(word);
@@ -127,7 +131,7 @@ Token Lexer::next_token() {
 std::optional<Token> Lexer::scan_token() {
     const char first = text_.rest().front();
     if (is_digit(first))
-        return Token{.kind = LONGINT, .number = scan_number(text_)};
+        return scan_number(text_);
     if (first == '"')
         return Token{NAME, text_.take_quoted_name()};
     if (const std::string_view name = text_.take_name(name_marks); !name.empty())

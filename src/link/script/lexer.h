@@ -28,8 +28,9 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind = TokenKind::end_of_input;
-    std::string_view name;    // NAME
+    std::string_view name;    // NAME; of a LONGINT, the number as written
     std::uint32_t number = 0; // LONGINT
+    bool fits = true;         // LONGINT: false past 32 bits, and then `number` is 0
     std::optional<ExprOp> op; // what a binary operator or a compound assignment computes
 };
 
@@ -65,7 +66,7 @@ private:
     bool unclosed_comment_reported_ = false;
 };
 
-// The number that a word of the command line begins with.
-std::optional<std::uint32_t> scan_option_number(std::string_view word);
+// The number that a word of the command line begins with, as a LONGINT.
+std::optional<Token> scan_option_number(std::string_view word);
 
 } // namespace kavrin::link

@@ -20,8 +20,12 @@ public:
         : Parser(tables, max_depth, nullptr), lexer_(text, targets.reporter), targets_(targets) {}
 
 private:
+    // An option's number comes straight from the lexer, and the option names it when it is too
+    // large.
     int next_token(Token& token) override {
         token = lexer_.next_token();
+        if (token.kind == TokenKind::NUMBER && !token.fits)
+            targets_.reporter.error("number %s does not fit in 32 bits", token.text);
         return static_cast<int>(token.kind);
     }
 

@@ -28,6 +28,14 @@ void Directives::start_roms() {
         reporter_.error("ROMS directive redefined");
 }
 
+// A range's page has 16 bits.
+void Directives::set_page(std::uint32_t page) {
+    if (page > UINT16_MAX)
+        reporter_.error("page %u does not fit in 16 bits", page);
+    else
+        page_ = static_cast<std::uint16_t>(page);
+}
+
 void Directives::open_range(std::string_view name) {
     range_ = {.name = std::string(cut_name("range", name, longest_range_name, reporter_)),
               .page = page_};

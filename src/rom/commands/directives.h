@@ -13,7 +13,7 @@ public:
     Directives(Settings& settings, Reporter& reporter) : settings_(settings), reporter_(reporter) {}
 
     void start_roms();
-    void set_page(std::uint32_t page) { page_ = page; }
+    void set_page(std::uint32_t page);
     void open_range(std::string_view name);
     void set_origin(std::uint32_t origin) { set_once(range_.origin, origin, "origin"); }
     void set_length(Address length) { set_once(range_.length, length, "length"); }

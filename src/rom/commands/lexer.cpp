@@ -24,11 +24,12 @@ constexpr Keyword keywords[] = {
 };
 
 // Digits from the first that the base does not have are used up, but do not count.
-std::uint32_t scan_number(CommandText& text) {
+Token scan_number(CommandText& text) {
     Numeral numeral = leading_numeral(text.rest());
-    text.take(numeral.length());
+    const std::string_view written = text.take(numeral.length());
     numeral.digits = leading_digits(numeral.digits, numeral.base);
-    return numeral.value();
+    const std::optional<std::uint32_t> value = numeral.value();
+    return {.kind = NUMBER, .text = written, .value = value.value_or(0), .fits = value.has_value()};
 }
 
 } // namespace
@@ -67,7 +68,7 @@ bool Lexer::skip_blanks() {
 std::optional<Token> Lexer::scan_token() {
     const char first = text_.rest().front();
     if (is_digit(first))
-        return Token{.kind = NUMBER, .value = scan_number(text_)};
+        return scan_number(text_);
     if (first == '"')
         return name_or_keyword(text_.take_quoted_name());
     if (const std::string_view name = text_.take_name(in_block_ ? "/._$[]~\\" : "/._$[]~\\:");

@@ -27,8 +27,9 @@ enum class TokenKind : int {
 
 struct Token {
     TokenKind kind = TokenKind::end_of_input;
-    std::string_view text;
+    std::string_view text; // of a NUMBER too, as written
     std::uint32_t value = 0;
+    bool fits = true; // of a NUMBER: false when it is too large for 32 bits, and `value` 0
 };
 
 class Lexer {

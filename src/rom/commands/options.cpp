@@ -15,16 +15,26 @@ struct Option {
     T Settings::*setting;
 };
 
+// The boot page has a field of 16 bits, and every other number one of 32.
+constexpr int field_bits = 32;
+constexpr int page_bits = 16;
+
+struct NumberOption {
+    std::string_view name;
+    std::optional<std::uint32_t> Settings::*setting;
+    int bits = field_bits;
+};
+
 constexpr Option<bool> switches[] = {
     {"q", &Settings::quiet},     {"image", &Settings::image_mode}, {"zero", &Settings::zero_mode},
     {"z", &Settings::zero_mode}, {"byte", &Settings::byte_mode},   {"boot", &Settings::boot_all},
 };
 
-constexpr Option<std::optional<std::uint32_t>> numbers[] = {
+constexpr NumberOption numbers[] = {
     {"fill", &Settings::fill},
     {"f", &Settings::fill},
     {"e", &Settings::entry_point},
-    {"bootpage", &Settings::boot_page},
+    {"bootpage", &Settings::boot_page, page_bits},
     {"cg", &Settings::global_configuration},
     {"cl", &Settings::local_configuration},
     {"ivtp", &Settings::ivtp},
@@ -39,6 +49,11 @@ template <class T, std::size_t N>
 T Settings::*find_setting(const Option<T> (&table)[N], std::string_view name) {
     const auto* option = std::ranges::find(table, name, &Option<T>::name);
     return option == std::end(table) ? nullptr : option->setting;
+}
+
+const NumberOption* find_number(std::string_view name) {
+    const auto* option = std::ranges::find(numbers, name, &NumberOption::name);
+    return option == std::end(numbers) ? nullptr : option;
 }
 
 std::optional<RomFormat> find_format(std::string_view name) {
@@ -61,8 +76,8 @@ public:
     void handle() {
         if (const auto flag = find_setting(switches, name_))
             settings_.*flag = true;
-        else if (const auto number = find_setting(numbers, name_))
-            set_number(settings_.*number);
+        else if (const NumberOption* number = find_number(name_))
+            set_number(settings_.*number->setting, number->bits);
         else if (const auto width = find_setting(widths, name_)) {
             set_width(settings_.*width, Settings().*width);
             settings_.romwidth_given |= width == &Settings::romwidth;
@@ -83,11 +98,21 @@ public:
     }
 
 private:
-    void set_number(std::optional<std::uint32_t>& setting) {
-        if (const Token token = next_parameter_(Parameter::token); token.kind == TokenKind::NUMBER)
-            setting = token.value;
-        else
+    // A number too large for its field is an error, and leaves the setting as it was.
+    void set_number(std::optional<std::uint32_t>& setting, int bits = field_bits) {
+        const Token token = next_parameter_(Parameter::token);
+        if (token.kind != TokenKind::NUMBER)
             reporter_.warning("invalid value for -%s option (ignored)", text_);
+        else if (fits_field(token, bits))
+            setting = token.value;
+    }
+
+    bool fits_field(const Token& number, int bits) {
+        if (number.fits && (bits == field_bits || number.value >> bits == 0))
+            return true;
+        reporter_.error("value %s for -%s option does not fit in %d bits", number.text, text_,
+                        bits);
+        return false;
     }
 
     void set_width(int& setting, int fallback) {
@@ -135,10 +160,13 @@ private:
 
     void set_boot_origin() {
         const Token token = next_parameter_(Parameter::token);
+        if (token.kind == TokenKind::NUMBER) {
+            if (fits_field(token, field_bits))
+                settings_.boot_address = token.value;
+            return;
+        }
         const std::string port = to_lower(token.text);
-        if (token.kind == TokenKind::NUMBER)
-            settings_.boot_address = token.value;
-        else if (port == "comm")
+        if (port == "comm")
             settings_.boot_source = BootSource::comm;
         else if (port == "serial")
             settings_.boot_source = BootSource::serial;
