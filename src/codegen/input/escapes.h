@@ -1,15 +1,15 @@
 // Which locals of a function a callee may reach. A local is out of reach only when its address
-// never leaves the expression that forms it: it is read or written through at once (*&s,
-// (&s)->m, a[i], &s.m->n), which may read the local's contents but keeps nothing that leads back.
-// Any other use of an address lets the local out: an argument, a stored or returned value, an
-// operand of an operator that these rules do not name, and a value kept in a variable.
+// never leaves the expression that forms it: it is read or written through at once (*&s, (&s)->m,
+// a[i], s.v[i]), which may read the local's contents but keeps nothing that leads back to it. Any
+// other use of an address lets the local out: an argument, a stored or returned value, an operand
+// of an operator that these rules do not name, and a value kept in a variable.
 //
 // A kept address lets the local out even where the code shows every copy of that variable, since
 // the optimizer's output does not: variables in one register are one place whatever their names,
 // and it drops a copy between them (q = p becomes p;), contracts one (q = p + k becomes q += k),
 // and hands values on through temporaries of its own in the same way. Following the variables
-// would need to know every way in which two names can be one place; the addresses that are kept
-// are too rare to pay for that.
+// would mean knowing every way in which two names can be one place, for the few results whose
+// destination has its address kept.
 #pragma once
 
 #include "codegen/input/symbols.h"
