@@ -2,7 +2,9 @@
 address is or is not taken, locals found through chains of holders and pointers to holders, array
 elements, members of pointers, parameters, globals and members, and the two views of unions whose
 members overlap by one to three words. The callee reads its source through a pointer while it
-writes the result, so the source often lies under the destination.
+writes the result, so the source often lies under the destination. The address of the source may
+pass through plain holders by copies, steps, choices and loops, which the optimizer turns into
+variables that share a register and copies that are gone.
 
 Nothing is undefined: every word is written before it is read, a view of a union is read as the
 words that the other view wrote (which both compilers allow), and sums are unsigned.
@@ -17,6 +19,7 @@ PRELUDE_TOP = """\
 struct quad { int a[4]; };
 struct sept { int a[7]; };
 unsigned sum;
+int zero;
 void mix(unsigned v) { sum = (sum << 5 | sum >> 27) + v + 1; }
 """
 
@@ -123,9 +126,11 @@ class Function:
 
     def address(self, lvalue, t, setup, inner):
         """An expression whose value is &lvalue, and the statements that must come first."""
-        form = self.rng.randrange(10)
+        form = self.rng.randrange(24)
         if form == 0:
             return f"&{lvalue}"
+        if form >= 10:
+            return self.moved(lvalue, t, setup)
         p, declaration = self.holder(f"struct {t} *{{name}};")
         inner.append(declaration) if self.chance(0.3) else self.locals.append(declaration)
         setup.append(f"{p} = &{lvalue};")
@@ -155,6 +160,50 @@ class Function:
             setup.append(f"{ppp} = &{pp};")
             return self.pick([f"**{ppp}", f"*{ppp}[0]", f"(*{ppp})[0]"])
         return self.pick([f"*{pp}", f"{pp}[0]", f"*({pp} + 0)"])
+
+    def moved(self, lvalue, t, setup):
+        """&lvalue by way of plain holders that hand it to each other."""
+        holders = [self.fresh("m") for _ in range(self.rng.randint(2, 4))]
+        self.locals.append(f"struct {t} *{', *'.join(holders)};")
+        steps = {}  # the holders that point into lvalue, and how many objects past it
+        first = self.pick(holders)
+        # An offset known only at run time keeps the address from being propagated as a constant.
+        setup.append(self.pick([f"{first} = &{lvalue} + zero;", f"{first} = zero + &{lvalue};",
+                                f"{first} = &{lvalue};"]))
+        steps[first] = 0
+        target = first
+        for _ in range(self.rng.randint(1, 4)):
+            source, target = self.pick(list(steps)), self.pick(holders)
+            step = steps[source]
+            back = "-" if step else "+"  # within the object, or just past it
+            alike = self.pick([h for h in steps if steps[h] == step])
+            form = self.pick([0, 1, 2, 3, 3, 3, 4, 4, 5])
+            if form == 0:
+                setup.append(f"{target} = {source}{self.pick(['', ' + zero', ' - zero'])};")
+            elif form == 1:
+                setup.append(f"{target} = {source} {back} 1;")
+                step = 1 - step
+            elif form == 2:
+                target = source
+                setup.append(self.pick([f"{target} {back}= 1;", f"{target}{back}{back};"]))
+                step = 1 - step
+            elif form == 3:
+                setup.append(self.pick([
+                    f"if (k0 != 12345) {target} = {source}; else {{ {target} = 0; mix(0); }}",
+                    f"if (k1 & 1) {target} = {source}; else {target} = {alike};",
+                    f"{target} = k0 & 1 ? {source} : {alike};"]))
+            elif form == 4:
+                setup.append(f"for (j = 0; j <= (k0 & 1); j++) {target} = {source};")
+            else:
+                target = self.pick([h for h in holders if h != source])  # it is read after
+                copy = self.fresh("e")
+                self.locals.append(f"struct {t} {copy};")
+                setup.append(f"{copy} = {lvalue}; {target} = &{copy};")
+                setup.append(f"for (j = 0; j < (k1 & 1) + 1; j++) {target} = {source};")
+            steps[target] = step
+        if steps[target]:
+            setup.append(self.pick([f"{target} -= 1;", f"{target}--;"]))
+        return target
 
     def union_address(self, path, t, s, view, setup):
         """&path.view.b, perhaps through pointers to the union."""
@@ -240,7 +289,7 @@ class Function:
             words = [""] if t is None else [f".a[{i}]" for i in range(TYPES[t])]
             mixing += [f"mix({path}{word});" for word in words]
         parameter = f", {self.parameter[0]}" if self.parameter else ""
-        return [f"void {self.name}(int k0, int k1{parameter}) {{", "int i;", *self.locals, *fill,
+        return [f"void {self.name}(int k0, int k1{parameter}) {{", "int i, j;", *self.locals, *fill,
                 *body, *mixing, "}"]
 
 

@@ -148,7 +148,7 @@ void push_struct(Context& ctx, Value source, std::int32_t words) {
 
 // The callee writes its result while it may still read what the result is made of. So it may
 // write straight to the target only where nothing that it reads can lie: in a local whose address
-// never leaves the function.
+// is never kept or handed on (see EscapeScan).
 bool is_out_of_callee_reach(const Node& target) {
     return target.op == Op::VARDATA && target.symbol->is_in_frame() &&
            !target.symbol->address_escapes;
