@@ -26,7 +26,7 @@ void set_record_address(AllocationRecord& record, Address address, std::uint16_t
         section.run_address = low_word(address);
     if (record.type != AllocationRecord::Type::run) {
         section.load_address = low_word(address);
-        section.page = static_cast<std::uint8_t>(page);
+        section.page = page;
     }
     record.done = true;
 }
@@ -253,6 +253,16 @@ void place_members(const OutputSection& group) {
     }
 }
 
+// Areas may lie on any page of 16 bits, but a section header has 8 bits for the page of its
+// section: wherever the page came from (the section, its area, its group), it must fit there.
+void check_section_pages(const SectionList& sections, Reporter& report) {
+    for (const OutputSection* section : sections) {
+        if (section->page > UINT8_MAX)
+            report.error("page %d of section %s does not fit in 8 bits", section->page,
+                         section->name);
+    }
+}
+
 // Returns whether there was any GROUP or UNION.
 bool flatten_groups(SectionList& sections) {
     bool found = false;
@@ -297,6 +307,7 @@ void allocate_memory(Link& link, const AllocationList& records) {
         dump_output_sections(link, 1, "\n>>> FLATTEN GROUPS/UNIONS");
     if (add_fill_sections(link.sections, memory, link.report))
         dump_output_sections(link, 2, "\n>>> ADD FILL SECTIONS");
+    check_section_pages(link.sections, link.report);
 }
 
 } // namespace kavrin::link

@@ -136,7 +136,7 @@ bool add_fill_sections(SectionList& sections, const MemoryMap& memory, Reporter&
             OutputSection& section = sections.new_output_section(name);
             section.load_address = section.run_address = piece.address;
             section.size = piece.end - piece.address;
-            section.page = static_cast<std::uint8_t>(area.page);
+            section.page = area.page;
             section.fill = area.fill;
             section.initialized = true;
             section.load.done = section.run.done = true;

@@ -73,7 +73,7 @@ struct OutputSection {
     // As allocated
     Address load_address = unplaced;
     Address run_address = unplaced;
-    std::uint8_t page = 0;
+    std::uint16_t page = 0; // a header holds 8 bits of it: a larger one fails the link
 
     // As laid out in the file; an offset of 0 means that the part is absent
     int number = 0;

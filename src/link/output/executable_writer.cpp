@@ -56,7 +56,8 @@ coff::SectionHeader header_of(const OutputSection& section) {
             .s_nreloc = static_cast<std::uint16_t>(section.reloc_count),
             .s_nlnno = static_cast<std::uint16_t>(section.line_count),
             .s_flags = section.flags,
-            .s_page = section.page};
+            // A larger page has failed the link already.
+            .s_page = static_cast<std::uint8_t>(section.page)};
 }
 
 class MemoryOutput final : public TextOutput {

@@ -34,11 +34,11 @@ MemoryAttributes parse_attributes(std::string_view letters) {
     return attributes;
 }
 
-// A page ends up in the 8 bits of a section header, of the sections placed on it and of the fill
-// sections of its areas.
+// A page of the command language has 16 bits. Only a section placed on it needs it to fit in the
+// 8 bits of a section header, and that is checked once the section is placed.
 std::optional<std::uint16_t> page_number(std::uint32_t page, Reporter& report, Position position) {
-    if (page > UINT8_MAX) {
-        report.error(position, "page %u does not fit in 8 bits", page);
+    if (page > UINT16_MAX) {
+        report.error(position, "page %u does not fit in 16 bits", page);
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(page);
