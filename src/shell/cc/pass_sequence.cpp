@@ -196,13 +196,22 @@ std::string PassSequence::optimized(Road& road) {
     return names.intermediate;
 }
 
+// kvgen's output may stand at the kept name itself, as the temporary directory may be the current
+// one. Then the merged file takes its place directly, and until it has, that output stays held:
+// a kill meanwhile takes it, be the merged file renamed or, into another file system, copied.
 bool PassSequence::interlist(Road& road) {
     const CFileNames& names = road.names;
-    road.temporaries.hold(names.merged);
+    Temporaries& temporaries = road.temporaries;
+    temporaries.hold(names.merged);
     if (!run_in_road(kvmerge, {names.generated, names.merged}, road))
         return false;
-    road.temporaries.remove(names.generated);
-    return runner_.rename_file(names.merged, names.assembly);
+    if (!same_entry(names.generated, names.assembly))
+        temporaries.remove(names.generated);
+    if (!runner_.rename_file(names.merged, names.assembly))
+        return false;
+    temporaries.let_go(names.generated);
+    temporaries.let_go(names.merged);
+    return true;
 }
 
 // An assembly file is not C: without "-on" the front end would compile it, into a file "null". The
