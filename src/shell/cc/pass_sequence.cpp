@@ -6,6 +6,7 @@
 #include "shell/cc/options.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavrin::shell::cc {
 namespace {
@@ -159,6 +160,11 @@ bool PassSequence::claim(const std::vector<HandedFile>& files, NameClaims& claim
                                          : " in this directory");
         return false;
     }
+    // Once in a run: what holds for one file's names holds for the next one's.
+    if (claims.failure() && !std::exchange(told_unclaimed_, true))
+        console_.print(">> the names of this run's files cannot be held against other kvcc runs: "
+                       "%s\n",
+                       host_reason(*claims.failure()));
     return true;
 }
 
