@@ -60,13 +60,18 @@ bool is_absent(int error) {
 // child left running would put files at the names that it was handed long after whoever started
 // the parent has gone on. So the host sends it SIGTERM when the parent dies, which the programs
 // of the tool chain clean up after as after any kill; a parent that has died already, before that
-// could be asked for, is such a death too. The signals that this program handles get their
-// defaults back before any is let through, as the handler would act on this program's marks.
-// Leaves the reason in `error` when no place could be run.
+// could be asked for, is such a death too. A child that was started to ignore SIGTERM is sent
+// SIGKILL instead: it leaves its temporary, but nothing at an output's name. The signals that
+// this program handles get their defaults back before any is let through, as the handler would
+// act on this program's marks. Leaves the reason in `error` when no place could be run.
 [[noreturn]] void become_program(const std::vector<std::string>& places, char* const* argv,
                                  const sigset_t& mask, pid_t parent, volatile int& error) {
     uncatch_interrupts();
-    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+    struct sigaction terminate {};
+    const bool ignores_terminate =
+        ::sigaction(SIGTERM, nullptr, &terminate) == 0 && terminate.sa_handler == SIG_IGN;
+    if (::prctl(PR_SET_PDEATHSIG, ignores_terminate ? SIGKILL : SIGTERM) != 0 ||
+        ::getppid() != parent)
         ::_exit(killed_status_base + SIGTERM);
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     int reason = ENOENT;
