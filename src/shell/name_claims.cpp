@@ -28,8 +28,7 @@ std::uint64_t hash_of(std::string_view text) {
 }
 
 // One name in one directory, however the path spells either; nothing when the directory is not
-// there. A socket address of the abstract kind names nothing in a file system, and the system
-// keeps it for as long as the socket bound to it is open.
+// there. The system keeps an abstract address for as long as the socket bound to it is open.
 std::optional<std::string> key_of(const std::string& path) {
     const std::string target = output_target(path).value_or(path);
     struct stat directory {};
@@ -41,19 +40,25 @@ std::optional<std::string> key_of(const std::string& path) {
 
 } // namespace
 
-NameClaims::~NameClaims() {
+void NameClaims::let_go() {
     for (const Claim& claim : claims_)
         ::close(claim.socket);
+    claims_.clear();
 }
 
 bool NameClaims::claim(const std::string& path) {
+    if (failure_)
+        return true;
     const std::optional<std::string> key = key_of(path);
     if (!key || std::ranges::find(claims_, *key, &Claim::key) != claims_.end())
         return true;
-    // Where the host has no such sockets nothing can be claimed, and the runs go on as before.
+    // Without a socket nothing can be claimed; the run goes on as it would without claims.
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
+    if (socket < 0) {
+        failure_ = errno;
+        let_go();
         return true;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // The leading NUL makes the address abstract.
@@ -65,7 +70,11 @@ bool NameClaims::claim(const std::string& path) {
     }
     const int error = errno;
     ::close(socket);
-    return error != EADDRINUSE;
+    if (error == EADDRINUSE)
+        return false;
+    failure_ = error;
+    let_go();
+    return true;
 }
 
 } // namespace kavrin::shell

@@ -75,8 +75,9 @@ int __wrap_rename(const char* from, const char* to) {
     return is_forbidden(from) || is_forbidden(to) ? fail_with(EACCES) : __real_rename(from, to);
 }
 
-int __wrap_posix_spawnp() {
-    return EACCES;
+// No program is started from a sandbox.
+pid_t __wrap_vfork() {
+    return fail_with(EACCES);
 }
 
 // A program that gets no thread stays on this stack, which spares the sanitizer the setting up of a

@@ -98,6 +98,19 @@ mode_t creation_mask() {
     return mask;
 }
 
+// What a file that takes the place of an earlier one keeps of it: the owner and the group where the
+// host lets `change_owner` give them, and the permissions; but as a write by another would, a new
+// owner drops the set-user and set-group bits. Returns the permissions, which the file is to get
+// once it is whole.
+template <typename ChangeOwner>
+mode_t take_over(const struct stat& earlier, ChangeOwner change_owner) {
+    const bool owned = change_owner(earlier.st_uid, earlier.st_gid);
+    if (!owned)
+        (void)change_owner(static_cast<uid_t>(-1), earlier.st_gid);
+    const mode_t kept = owned ? permission_bits : permission_bits & ~(S_ISUID | S_ISGID);
+    return earlier.st_mode & kept;
+}
+
 // Creates a private file beside `path` that no other run uses. It is marked before it exists, so
 // that no kill can come between.
 int create_temporary_beside(const std::string& path, std::optional<RemovedIfKilled>& marked) {
@@ -274,6 +287,11 @@ bool move_file(const std::string& from, const std::string& to) {
     if (!names_a_file(from) || !destination)
         return false;
     if (!destination->is_direct) {
+        // It keeps of the earlier file what an output written there would.
+        if (const std::optional<struct stat> earlier = regular_file_status(destination->target))
+            (void)::chmod(from.c_str(), take_over(*earlier, [&](uid_t owner, gid_t group) {
+                              return ::chown(from.c_str(), owner, group) == 0;
+                          }));
         if (std::rename(from.c_str(), destination->target.c_str()) == 0)
             return true;
         // Into another file system it is copied, as into a device, but whole into place.
@@ -344,13 +362,9 @@ struct OutputFile::Place {
             return true;
         }
         earlier = FileIdentity{status.st_dev, status.st_ino};
-        // The owner and the group stay where the host lets them, and the permissions do; but as a
-        // write by another would, a new owner drops the set-user and set-group bits.
-        const bool owned = ::fchown(descriptor, status.st_uid, status.st_gid) == 0;
-        if (!owned)
-            (void)::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
-        const mode_t kept = owned ? permission_bits : permission_bits & ~(S_ISUID | S_ISGID);
-        final_mode = status.st_mode & kept;
+        final_mode = take_over(status, [&](uid_t owner, gid_t group) {
+            return ::fchown(descriptor, owner, group) == 0;
+        });
         return true;
     }
 

@@ -63,9 +63,10 @@ std::string host_reason(int error_number);
 // through a directory that cannot be read.
 std::optional<std::string> output_target(const std::string& path);
 
-// Gives a file another name, in place of the file that `to` leads to. Into a device or a pipe it
-// is copied, and then removed; into another file system it is written as write_file writes, and
-// then removed. On failure `errno` tells why.
+// Gives a file another name, in place of the file that `to` leads to, whose permissions, owner and
+// group it takes as an OutputFile would. Into a device or a pipe it is copied, and then removed;
+// into another file system it is written as write_file writes, and then removed. On failure
+// `errno` tells why.
 bool move_file(const std::string& from, const std::string& to);
 
 // Writes a whole file, or leaves none, not even the earlier one; on failure `errno` tells why.

@@ -140,6 +140,18 @@ void catch_interrupts() {
     }
 }
 
+void uncatch_interrupts() {
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) != 0 &&
+            action.sa_sigaction == on_interrupt) {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
 RemovedIfKilled::RemovedIfKilled(std::string path) {
     // A file's maker may still want the reason for a failure that came before.
     const int error = errno;

@@ -33,6 +33,10 @@ namespace kavrin {
 // serves. run_main calls it.
 void catch_interrupts();
 
+// In a child between fork and exec: gives the signals that catch_interrupts took over their
+// defaults again, as the handler would act on the marks of the parent. Async-signal-safe.
+void uncatch_interrupts();
+
 struct MarkedName; // what the handler reads of a RemovedIfKilled
 
 // While one lives, its file is removed if the program is killed. It is not removed otherwise. A

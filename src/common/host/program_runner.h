@@ -19,7 +19,8 @@ public:
     ProgramRunner(Console& console, int echo_level) : console_(console), echo_level_(echo_level) {}
     virtual ~ProgramRunner() = default;
 
-    // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded.
+    // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded. Should this
+    // program die while it runs, killed outright, the host sends the program SIGTERM.
     bool run_program(const std::string& name, std::vector<std::string> arguments);
 
     // The signal that ended the program that run_program ran last, if a signal did.

@@ -6,6 +6,7 @@
 #include "shell/cc/options.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kavrin::shell::cc {
 namespace {
@@ -159,6 +160,11 @@ bool PassSequence::claim(const std::vector<HandedFile>& files, NameClaims& claim
                                          : " in this directory");
         return false;
     }
+    // Once in a run: what holds for one file's names holds for the next one's.
+    if (claims.failure() && !std::exchange(told_unclaimed_, true))
+        console_.print(">> the names of this run's files cannot be held against other kvcc runs: "
+                       "%s\n",
+                       host_reason(*claims.failure()));
     return true;
 }
 
@@ -196,13 +202,22 @@ std::string PassSequence::optimized(Road& road) {
     return names.intermediate;
 }
 
+// kvgen's output may stand at the kept name itself, as the temporary directory may be the current
+// one. Then the merged file takes its place directly, and until it has, that output stays held:
+// a kill meanwhile takes it, be the merged file renamed or, into another file system, copied.
 bool PassSequence::interlist(Road& road) {
     const CFileNames& names = road.names;
-    road.temporaries.hold(names.merged);
+    Temporaries& temporaries = road.temporaries;
+    temporaries.hold(names.merged);
     if (!run_in_road(kvmerge, {names.generated, names.merged}, road))
         return false;
-    road.temporaries.remove(names.generated);
-    return runner_.rename_file(names.merged, names.assembly);
+    if (!same_entry(names.generated, names.assembly))
+        temporaries.remove(names.generated);
+    if (!runner_.rename_file(names.merged, names.assembly))
+        return false;
+    temporaries.let_go(names.generated);
+    temporaries.let_go(names.merged);
+    return true;
 }
 
 // An assembly file is not C: without "-on" the front end would compile it, into a file "null". The

@@ -50,6 +50,7 @@ private:
     const Settings& settings_;
     Console& console_;
     ProgramRunner& runner_;
+    bool told_unclaimed_ = false; // that names could not be claimed
 };
 
 } // namespace kavrin::shell::cc

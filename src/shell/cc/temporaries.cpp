@@ -1,5 +1,7 @@
 #include "shell/cc/temporaries.h"
 
+#include "common/host/files.h"
+
 #include <algorithm>
 
 namespace kavrin::shell::cc {
@@ -14,7 +16,9 @@ Temporaries::~Temporaries() {
 void Temporaries::hold(const std::string& path) {
     if (std::ranges::find(held_, path, &Held::path) != held_.end())
         return;
-    held_.push_back({path, EntryState::of(path), RemovedIfKilled::unless_unchanged(path)});
+    std::string target = output_target(path).value_or(path);
+    std::optional<EntryState> before = EntryState::of(target);
+    held_.push_back({path, std::move(target), before, RemovedIfKilled::unless_unchanged(path)});
 }
 
 void Temporaries::remove(const std::string& path) {
@@ -22,7 +26,7 @@ void Temporaries::remove(const std::string& path) {
     if (held == held_.end())
         return;
     // Where nothing is left the removal is still shown, as the step that it is.
-    if (!EntryState::of(path) || was_made(*held))
+    if (!EntryState::of(held->target) || was_made(*held))
         runner_.delete_file(path);
     held_.erase(held);
 }
@@ -34,7 +38,7 @@ void Temporaries::let_go(const std::string& path) {
 bool Temporaries::was_made(const Held& held) const {
     if (!passes_run_)
         return true;
-    const std::optional<EntryState> now = EntryState::of(held.path);
+    const std::optional<EntryState> now = EntryState::of(held.target);
     return now && (!held.before || now->differs_from(*held.before));
 }
 

@@ -46,6 +46,8 @@ public:
 private:
     struct Held {
         std::string path;
+        // The file that a pass writes at that name: through a symbolic link, the one it names.
+        std::string target;
         std::optional<EntryState> before; // what stood there when it was first held
         RemovedIfKilled guard;
     };

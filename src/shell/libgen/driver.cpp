@@ -39,8 +39,9 @@ int run(Arguments arguments, Console& console) {
     // A library that is not built, or not built as asked, fails the run; but only a failure in its
     // build stops it.
     bool all_built = !settings.dropped_words;
+    RunState state;
     for (const Job& job : settings.jobs) {
-        const Outcome outcome = build_library(job, settings, console);
+        const Outcome outcome = build_library(job, settings, console, state);
         if (outcome == Outcome::failed)
             return exit_failure;
         all_built &= outcome == Outcome::built;

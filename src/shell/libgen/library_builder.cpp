@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <map>
+#include <utility>
 
 namespace kavrin::shell::libgen {
 namespace {
@@ -25,10 +26,11 @@ void report_existing(Console& console, const std::string& name) {
 
 class LibraryBuilder {
 public:
-    LibraryBuilder(const Job& job, const Settings& settings, Console& console)
+    LibraryBuilder(const Job& job, const Settings& settings, Console& console, RunState& run)
         : archive_(job.archive), library_(job.library ? add_default_extension(*job.library, "lib")
                                                       : replace_extension(job.archive, "lib")),
-          settings_(settings), console_(console), runner_(console, settings.echo_level) {}
+          settings_(settings), console_(console), run_(run), runner_(console, settings.echo_level) {
+    }
 
     // Throws Failure while nothing has been extracted yet.
     Outcome run() {
@@ -132,6 +134,9 @@ private:
                 return false;
             }
         }
+        if (claims_.failure() && !std::exchange(run_.told_unclaimed, true))
+            console_.print("\n>> Files cannot be held against other runs: %s\n",
+                           host_reason(*claims_.failure()));
         return true;
     }
 
@@ -288,6 +293,7 @@ private:
     std::string library_;
     const Settings& settings_;
     Console& console_;
+    RunState& run_;
     ProgramRunner runner_;
 
     // What this run has put into the directory, and so may take out again.
@@ -302,9 +308,9 @@ private:
 
 } // namespace
 
-Outcome build_library(const Job& job, const Settings& settings, Console& console) {
+Outcome build_library(const Job& job, const Settings& settings, Console& console, RunState& run) {
     try {
-        return LibraryBuilder(job, settings, console).run();
+        return LibraryBuilder(job, settings, console, run).run();
     } catch (const Failure& failure) {
         report(console, failure);
         return Outcome::failed;

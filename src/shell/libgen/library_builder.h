@@ -12,6 +12,11 @@ enum class Outcome {
     failed,  // reported, and cleaned up after
 };
 
-Outcome build_library(const Job& job, const Settings& settings, Console& console);
+// What the builds of one run share.
+struct RunState {
+    bool told_unclaimed = false; // that names could not be claimed, which is said once
+};
+
+Outcome build_library(const Job& job, const Settings& settings, Console& console, RunState& run);
 
 } // namespace kavrin::shell::libgen
