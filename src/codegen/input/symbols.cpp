@@ -12,7 +12,26 @@ using enum StorageClass;
 
 constexpr std::size_t max_name_length = 32;
 
+// A register variable's value is 0, for kvgen to choose its register, or the optimizer's choice.
+bool names_register_or_none(std::int32_t value) {
+    const std::int64_t number = std::int64_t{value} - ifile::register_value_base;
+    return value == 0 || (number >= 0 && number < target::register_count);
+}
+
+// What the record says must be true of the symbol before anything looks at it: its initial data
+// is read, and can name it, before it is declared.
+void check_record(const ifile::SymbolRecord& record) {
+    const StorageClass sclass = record.sclass;
+    const bool is_local =
+        sclass == C_AUTO || sclass == C_ARG || sclass == C_REG || sclass == C_REGPARM;
+    if (record.is_initialized && is_local)
+        throw DamagedInput();
+    if (sclass == C_REG && !names_register_or_none(record.value))
+        throw DamagedInput();
+}
+
 Symbol from_record(const ifile::SymbolRecord& record) {
+    check_record(record);
     using enum ifile::SymbolFlag;
     Symbol symbol;
     symbol.name = symbol.c_name = record.name.substr(0, max_name_length);

@@ -111,6 +111,28 @@ OperandRoles operand_roles(Op op, Role own) {
     }
 }
 
+// Whether a node of this operator may have the type. The simplifier folds only integer constants
+// and keeps its rules for integers and pointers, so a sum of structures or a floating ICON would
+// never settle; no C program gives one.
+bool type_fits(Op op, Type type) {
+    using enum ifile::OperatorFlag;
+    switch (op) {
+    case ICON: return type.is_integral() || type.is_pointer();
+    case FCON: return type.is_floating();
+    case PMCONV:
+    case PVCONV: return type.is_integral();
+    default: break;
+    }
+    const Flags<ifile::OperatorFlag> flags = info(file_op(op)).flags;
+    if (is_control(op) || flags.has(voids) || flags.has(aggregate))
+        return true; // it takes the type of an operand, or has none of its own
+    if (flags.has(truth_value) || flags.has(integral))
+        return type.is_integral();
+    if (flags.has(arithmetic))
+        return is_arith_type(type) || (flags.has(pointer_integer) && type.is_pointer());
+    return true;
+}
+
 bool is_structure_member(const Symbol* symbol) {
     using enum StorageClass;
     return symbol->sclass == C_MOS || symbol->sclass == C_MOU || symbol->sclass == C_FIELD;
@@ -164,7 +186,7 @@ Node* TreeReader::read_tree(const ifile::NodeEntry& entry, Role role) {
     const Op op = static_cast<Op>(entry.op);
     if (!fits(op, role))
         reject_input(format("misplaced operator %s", info(entry.op).name));
-    if (is_bool_op(op) && !entry.type.is_integral())
+    if (!type_fits(op, entry.type))
         reject_input(format("wrong type for operator %s", info(entry.op).name));
     Node* node = make_node(entry);
     if (node->is(NAME) && !names_what_fits(node->symbol, role))

@@ -18,6 +18,12 @@
 
 namespace kavrin::opt {
 
+// What the simplifier has done for the node that a phase handed it last, to bound the rewrites.
+struct RewriteCount {
+    int depth = 0; // of the simplifications in progress
+    int total = 0; // since the outermost began
+};
+
 struct Function {
     Function(const Options& run_options, Trace& run_trace, const Externals& file_externals)
         : options(run_options), trace(run_trace), symbols(zone, file_externals) {}
@@ -43,6 +49,8 @@ struct Function {
     int ef_line = 0; // where it ends
 
     int cand_count = 0; // the size of the blocks' live sets
+
+    RewriteCount rewrites;
 
     // What register allocation leaves for the writer.
     std::vector<std::string> regalloc_comments;

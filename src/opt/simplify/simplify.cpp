@@ -125,10 +125,41 @@ Node* dispatch(Function& fn, Node* node) {
     return node;
 }
 
+// Every rule leads towards one canonical form, but on a tree that no C program gives, such as
+// a sum of structures, two rules may undo each other for ever. Each rewrite simplifies the tree it
+// builds, so past these bounds the simplifier stops rewriting and leaves the tree as it stands:
+// right, only not in its simplest form. Sound trees stay far below them: a node of C takes at most
+// about a thousand rewrites, a few dozen deep.
+constexpr int rewrite_limit = 10000;
+constexpr int depth_limit = 500;
+
+// One simplification, counted while it lasts.
+class Rewriting {
+public:
+    explicit Rewriting(RewriteCount& count) : count_(count) {
+        if (count_.depth++ == 0)
+            count_.total = 0;
+        ++count_.total;
+    }
+    ~Rewriting() { --count_.depth; }
+    Rewriting(const Rewriting&) = delete;
+    Rewriting& operator=(const Rewriting&) = delete;
+
+    bool is_over_bounds() const {
+        return count_.total > rewrite_limit || count_.depth > depth_limit;
+    }
+
+private:
+    RewriteCount& count_;
+};
+
 } // namespace
 
 Node* simplify_node(Function& fn, Node* node) {
     node->type = map_type(node->type);
+    const Rewriting rewriting(fn.rewrites);
+    if (rewriting.is_over_bounds())
+        return node;
     if (node->left) {
         if (Node* lifted = lift_operand<&Node::left>(fn, node))
             return lifted;

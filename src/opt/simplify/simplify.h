@@ -13,7 +13,8 @@
 
 namespace kavrin::opt {
 
-// The tree to use in place of `node`, whose operands must be simplified already.
+// The tree to use in place of `node`, whose operands must be simplified already. A tree on which
+// rules would go on for ever is left half-way, as it stands.
 Node* simplify_node(Function& fn, Node* node);
 
 // Simplifies a whole tree, operands first.
