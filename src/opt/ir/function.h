@@ -12,6 +12,7 @@
 #include "opt/options.h"
 #include "opt/trace/trace_file.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,8 +21,10 @@ namespace kavrin::opt {
 
 // What the simplifier has done for the node that a phase handed it last, to bound the rewrites.
 struct RewriteCount {
-    int depth = 0; // of the simplifications in progress
-    int total = 0; // since the outermost began
+    int depth = 0;         // of the simplifications in progress
+    std::size_t total = 0; // since the outermost began
+    std::size_t limit = 0; // of the total, set as the outermost begins
+    bool left_off = false; // the outermost stopped at a bound
 };
 
 struct Function {

@@ -8,6 +8,8 @@
 #include "opt/simplify/type_propagation.h"
 #include "opt/trace/expr_printer.h"
 
+#include <utility>
+
 namespace kavrin::opt {
 namespace {
 
@@ -128,17 +130,23 @@ Node* dispatch(Function& fn, Node* node) {
 // Every rule leads towards one canonical form, but on a tree that no C program gives, such as
 // a sum of structures, two rules may undo each other for ever. Each rewrite simplifies the tree it
 // builds, so past these bounds the simplifier stops rewriting and leaves the tree as it stands:
-// right, only not in its simplest form. Sound trees stay far below them: a node of C takes at most
-// about a thousand rewrites, a few dozen deep.
-constexpr int rewrite_limit = 10000;
+// right, only not in its simplest form. Sound trees stay far below them. A node takes a few
+// rewrites for each node of its tree, all of which the function's zone has made by then, so the
+// bound on rewrites grows with what the zone has made: a chain of 20,000 tests takes 65,000
+// rewrites at one node, among two million records. The rewrites nest a few dozen deep.
+constexpr std::size_t rewrite_floor = 10000;
+constexpr std::size_t rewrites_per_record = 4;
 constexpr int depth_limit = 500;
 
 // One simplification, counted while it lasts.
 class Rewriting {
 public:
-    explicit Rewriting(RewriteCount& count) : count_(count) {
-        if (count_.depth++ == 0)
+    Rewriting(RewriteCount& count, const Zone& zone) : count_(count) {
+        if (count_.depth++ == 0) {
             count_.total = 0;
+            count_.limit = rewrite_floor + rewrites_per_record * zone.usage().calls;
+            count_.left_off = false;
+        }
         ++count_.total;
     }
     ~Rewriting() { --count_.depth; }
@@ -146,7 +154,7 @@ public:
     Rewriting& operator=(const Rewriting&) = delete;
 
     bool is_over_bounds() const {
-        return count_.total > rewrite_limit || count_.depth > depth_limit;
+        return count_.total > count_.limit || count_.depth > depth_limit;
     }
 
 private:
@@ -157,9 +165,12 @@ private:
 
 Node* simplify_node(Function& fn, Node* node) {
     node->type = map_type(node->type);
-    const Rewriting rewriting(fn.rewrites);
-    if (rewriting.is_over_bounds())
+    const Rewriting rewriting(fn.rewrites, fn.zone);
+    if (rewriting.is_over_bounds()) {
+        if (!std::exchange(fn.rewrites.left_off, true))
+            fn.trace.print("\tSimplification left off after %zu rewrites\n", fn.rewrites.total);
         return node;
+    }
     if (node->left) {
         if (Node* lifted = lift_operand<&Node::left>(fn, node))
             return lifted;
