@@ -60,7 +60,8 @@ void run_pass2(Pass& pass) {
 void write_reports(Pass& pass) {
     Console& console = pass.assembly.console;
     report_undefined_symbols(pass.symbols, console, pass.listing);
-    // An option left out fails the run as an error would, so the summary does not call it clean.
+    // The command line's messages count as a statement's would: an option left out fails the run
+    // as an error does, so the summary does not call it clean.
     const Options& options = pass.options;
     report_counts(pass.error_count + options.count_messages(true),
                   pass.warning_count + options.count_messages(false), options.quiet, console,
