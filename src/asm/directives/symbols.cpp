@@ -211,7 +211,7 @@ void setsym_directive(Pass& pass) {
     pass.scanner.next();
     const std::optional<std::uint32_t> address = pass.evaluator.evaluate_address();
     NameMap<std::uint32_t>& values = pass.module.setsym_values;
-    if (!address || values.find(pass.statement.label))
+    if (!address || pass.is_final() || values.find(pass.statement.label))
         return;
     values[pass.statement.label] = *address;
     move_to_linked_address(pass.symbols, pass.statement.label, *address);
