@@ -39,7 +39,14 @@ void start_pass2(Assembly& assembly) {
         assembly.module.symbols.record_occurrences();
 }
 
+// At the head of the listing, as on the console.
+void list_command_line_messages(Pass& pass) {
+    for (const CommandLineMessage& message : pass.options.messages)
+        pass.listing.write_line(format(" *********  %s", message.text));
+}
+
 void run_pass2(Pass& pass) {
+    list_command_line_messages(pass);
     if (!pass.assembly.has_file_directive)
         pass.entries.make_file_symbol(pass.options.source_name);
     read_source(pass);
@@ -53,9 +60,12 @@ void run_pass2(Pass& pass) {
 void write_reports(Pass& pass) {
     Console& console = pass.assembly.console;
     report_undefined_symbols(pass.symbols, console, pass.listing);
-    // An option left out fails the run as an error would, so the summary does not call it clean.
-    report_counts(pass.error_count + pass.options.dropped_options, pass.warning_count,
-                  pass.options.quiet, console, pass.listing);
+    // The command line's messages count as a statement's would: an option left out fails the run
+    // as an error does, so the summary does not call it clean.
+    const Options& options = pass.options;
+    report_counts(pass.error_count + options.count_messages(true),
+                  pass.warning_count + options.count_messages(false), options.quiet, console,
+                  pass.listing);
     if (pass.assembly.cross_reference && pass.listing.is_written())
         write_cross_reference(pass.symbols, pass.listing);
 }
@@ -225,9 +235,10 @@ int assemble(const Options& options, Console& console) {
         return exit_failure;
     }
     // A name that was not defined, or a directory not searched, may have changed the code.
-    if (options.dropped_options > 0 || options.absolute_listing) {
+    const bool left_out_options = options.count_messages(true) > 0;
+    if (left_out_options || options.absolute_listing) {
         outputs.commit_listing();
-        return options.dropped_options > 0 ? exit_failure : exit_success;
+        return left_out_options ? exit_failure : exit_success;
     }
     outputs.commit_with_object(make_object_file(pass.module, pass.entries, pass.debug,
                                                 static_cast<std::uint32_t>(start_time)));

@@ -12,6 +12,21 @@ constexpr std::size_t max_include_dirs = 32; // the directory of the current fil
 constexpr std::size_t max_file_names = 3;
 constexpr std::string_view default_macro_file_name = "maclib.$$$";
 
+// `ending` follows the text on the console only.
+void report(CommandLineMessage message, Options& options, Console& console,
+            std::string_view ending = "\n") {
+    console.print("\n%s%s", message.text, ending);
+    options.messages.push_back(std::move(message));
+}
+
+void warn(std::string text, Options& options, Console& console, std::string_view ending = "\n") {
+    report({std::move(text), false}, options, console, ending);
+}
+
+void report_left_out(std::string text, Options& options, Console& console) {
+    report({std::move(text), true}, options, console);
+}
+
 bool has_room_for_include_dir(const Options& options) {
     return options.include_dirs.size() + 1 < max_include_dirs;
 }
@@ -19,14 +34,14 @@ bool has_room_for_include_dir(const Options& options) {
 // A signed decimal number, wrapped to 16 bits as the symbol's value is, with a warning when that
 // changes it; else 1, with a warning too. `text` is the whole of NAME=VALUE, for the message.
 std::int16_t predefined_value(std::string_view text, std::string_view name, std::string_view value,
-                              Console& console) {
+                              Options& options, Console& console) {
     constexpr int decimal = 10;
     constexpr std::uint32_t low_bits = 0xFFFF;
 
     const bool negative = value.starts_with('-');
     const std::string_view digits = negative || value.starts_with('+') ? value.substr(1) : value;
     if (digits.empty() || leading_digits(digits, decimal).size() != digits.size()) {
-        console.print("\n-d%s: not a decimal number, %s is 1\n", text, name);
+        warn(format("-d%s: not a decimal number, %s is 1", text, name), options, console);
         return 1;
     }
     // Digit by digit, so that no number is too long to read.
@@ -42,31 +57,30 @@ std::int16_t predefined_value(std::string_view text, std::string_view name, std:
     const auto result = static_cast<std::int16_t>(wrapped);
     const std::uint32_t largest = negative ? -std::int32_t{INT16_MIN} : INT16_MAX;
     if (magnitude > largest)
-        console.print("\n-d%s: past 16 bits, %s is %d\n", text, name, result);
+        warn(format("-d%s: past 16 bits, %s is %d", text, name, result), options, console);
     return result;
 }
 
 // name, name=value or name:value
-PredefinedName parse_predefined_name(std::string_view text, Console& console) {
+PredefinedName parse_predefined_name(std::string_view text, Options& options, Console& console) {
     const std::size_t separator = text.find(text.find('=') != text.npos ? '=' : ':');
     const std::string name(text.substr(0, separator));
     if (separator == text.npos)
         return {name, 1};
-    return {name, predefined_value(text, name, text.substr(separator + 1), console)};
+    return {name, predefined_value(text, name, text.substr(separator + 1), options, console)};
 }
 
 void add_predefined_name(std::string_view text, Options& options, Console& console) {
     if (options.predefined_names.size() == max_predefined_names) {
-        console.print("\nToo many -d options (%d max)\n", max_predefined_names);
-        ++options.dropped_options;
+        report_left_out(format("Too many -d options (%d max)", max_predefined_names), options,
+                        console);
     } else if (!text.empty())
-        options.predefined_names.push_back(parse_predefined_name(text, console));
+        options.predefined_names.push_back(parse_predefined_name(text, options, console));
 }
 
 void add_include_dir(std::string_view directory, Options& options, Console& console) {
     if (!has_room_for_include_dir(options)) {
-        console.print("\nToo many -i options (%d max)\n", max_include_dirs);
-        ++options.dropped_options;
+        report_left_out(format("Too many -i options (%d max)", max_include_dirs), options, console);
     } else if (!directory.empty())
         options.include_dirs.emplace_back(directory);
 }
@@ -82,8 +96,9 @@ void add_environment_dirs(Options& options, Console& console) {
             left_out.push_back(std::move(directory));
     }
     if (!left_out.empty())
-        console.print("\nToo many include directories (%d max), A_DIR's %s ignored\n",
-                      max_include_dirs, join(left_out, ";"));
+        warn(format("Too many include directories (%d max), A_DIR's %s ignored", max_include_dirs,
+                    join(left_out, ";")),
+             options, console);
 }
 
 void apply_model_options(std::string_view letters, Options& options, Console& console) {
@@ -92,7 +107,7 @@ void apply_model_options(std::string_view letters, Options& options, Console& co
         case 'b': options.big_model = true; break;
         case 'r': options.register_parameters = true; break;
         case 'x': options.prototype_silicon = true; break;
-        default: console.print("\nUnknown model option [%c], ignored", letter);
+        default: warn(format("Unknown model option [%c], ignored", letter), options, console, "");
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "common/host/program.h"
 #include "common/target/registers.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 namespace kavrin::assembler {
 
 constexpr std::string_view banner_title = "KAVRINM6x/7x COFF Assembler";
+
+// Of an option or of A_DIR: shown as it is found, then repeated in the listing and counted in the
+// summary as a warning or an error. An error is an option left out, and fails the run.
+struct CommandLineMessage {
+    std::string text;
+    bool is_error = false;
+};
 
 struct PredefinedName {
     std::string name;
@@ -28,7 +36,6 @@ struct Options {
     bool keep_local_symbols = false;  // -s
     bool cross_reference = false;     // -x
     bool debug = false;               // --d
-    unsigned dropped_options = 0;     // -d and -i past their limits, which fail the run
 
     target::Model model = target::Model::m61;     // -v
     std::vector<PredefinedName> predefined_names; // -d
@@ -38,6 +45,13 @@ struct Options {
     std::string source_name;
     std::string object_name;
     std::string listing_name;
+
+    std::vector<CommandLineMessage> messages;
+
+    unsigned count_messages(bool errors) const {
+        return static_cast<unsigned>(
+            std::ranges::count(messages, errors, &CommandLineMessage::is_error));
+    }
 };
 
 // Any number but 71 means the first generation.

@@ -12,6 +12,31 @@ std::uint32_t linked_address(const Pass& pass, const Symbol& symbol) {
     return address ? *address : 0;
 }
 
+// An external, or a place that .label names: the symbols whose address .setsym gives.
+bool is_linked(const Symbol& symbol) {
+    if (symbol.is_undefined())
+        return symbol.global;
+    return symbol.is_defined() && symbol.value.base == Base::load_label && !symbol.equated;
+}
+
+// A .setsym after the .global or .label of its name moves the symbol there, and its aliases with
+// it, so that the address does not depend on which of the two comes first.
+void move_to_linked_address(SymbolTable& symbols, std::string_view name, std::uint32_t address) {
+    Symbol* symbol = symbols.find(name);
+    if (!symbol || !is_linked(*symbol))
+        return;
+    const std::int64_t distance = std::int64_t{address} - symbol->value.number();
+    symbol->value.bits = address;
+    symbol->value.negative = false;
+    const auto is_alias = [](const Symbol& other) { return other.equated != nullptr; };
+    for (Symbol* alias : symbols.in_hash_order(is_alias))
+        if (alias->equated == symbol) {
+            const std::int64_t moved = alias->value.number() + distance;
+            alias->value.bits = static_cast<std::uint32_t>(moved);
+            alias->value.negative = moved < 0;
+        }
+}
+
 template <class Check>
 void check_declarations(Pass& pass, Use use, Check check) {
     Scanner& scanner = pass.scanner;
@@ -186,8 +211,10 @@ void setsym_directive(Pass& pass) {
     pass.scanner.next();
     const std::optional<std::uint32_t> address = pass.evaluator.evaluate_address();
     NameMap<std::uint32_t>& values = pass.module.setsym_values;
-    if (address && !values.find(pass.statement.label))
-        values[pass.statement.label] = *address;
+    if (!address || pass.is_final() || values.find(pass.statement.label))
+        return;
+    values[pass.statement.label] = *address;
+    move_to_linked_address(pass.symbols, pass.statement.label, *address);
 }
 
 void newblock_directive(Pass& pass) {

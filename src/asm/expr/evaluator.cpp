@@ -63,12 +63,17 @@ Value Evaluator::evaluate_size() {
     return size;
 }
 
+// Pass 1 places what these addresses name, so a symbol defined further down is no help.
 std::optional<std::uint32_t> Evaluator::evaluate_address() {
     const Value address = evaluate();
-    if (address.is_absolute() && !address.negative)
+    if (!address.is_absolute())
+        diagnostics_.report(Message::absolute_value_required);
+    else if (!address.defined)
+        diagnostics_.report(Message::invalid_identifier);
+    else if (address.negative)
+        diagnostics_.report(Message::positive_value_required);
+    else
         return address.bits;
-    diagnostics_.report(address.is_absolute() ? Message::positive_value_required
-                                              : Message::absolute_value_required);
     return std::nullopt;
 }
 
