@@ -44,7 +44,9 @@ void run_pass2(Link& link, Loader& loader) {
     do_assignments(link);
     choose_entry_point(link);
 
-    write_output_file(link, write_map(link));
+    OutputSet outputs;
+    std::unique_ptr<OutputFile> map = write_map(link, outputs);
+    write_output_file(link, std::move(map), outputs);
     link.trace.print(1, "total work space allocated: %d\n", link.sources.total_bytes());
 }
 

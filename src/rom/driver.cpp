@@ -3,7 +3,9 @@
 #include "rom/commands/command_line.h"
 #include "rom/converter.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace kavrin::rom {
 namespace {
@@ -19,25 +21,40 @@ void announce(const Executable& executable, const Selection& selection, const Se
                       executable.data_big_endian ? "big-E" : "little-E");
 }
 
-// Every file that the run is to write, the map first.
-std::vector<std::string> planned_outputs(const Settings& settings) {
+// The files of every range, in order.
+std::vector<std::string> image_names(const Settings& settings) {
     std::vector<std::string> names;
-    if (settings.map_file)
-        names.push_back(*settings.map_file);
     for (const RomRange& range : settings.ranges)
         names.insert(names.end(), range.files.begin(), range.files.end());
     return names;
 }
 
+// Every file that the run is to write, the map first.
+std::vector<std::string> planned_outputs(const Settings& settings) {
+    std::vector<std::string> names;
+    if (settings.map_file)
+        names.push_back(*settings.map_file);
+    std::ranges::move(image_names(settings), std::back_inserter(names));
+    return names;
+}
+
+// A map that cannot be opened costs the conversion nothing.
+std::unique_ptr<OutputFile> open_map(const Settings& settings, OutputFiles& files,
+                                     Reporter& reporter) {
+    if (!settings.map_file)
+        return nullptr;
+    std::unique_ptr<OutputFile> map = files.create_map(*settings.map_file, image_names(settings));
+    if (!map)
+        reporter.warning("cannot open map file %s: %s", *settings.map_file, files.why());
+    return map;
+}
+
 void write_images(const Executable& executable, Selection& selection, const Settings& settings,
                   OutputFiles& files, Reporter& reporter) {
-    const std::unique_ptr<OutputFile> map_file =
-        settings.map_file ? files.create(*settings.map_file) : nullptr;
+    const std::unique_ptr<OutputFile> map_file = open_map(settings, files, reporter);
     std::optional<MapWriter> map;
     if (map_file)
         map.emplace(*map_file, settings).write_map_header(executable, selection);
-    else if (settings.map_file)
-        reporter.warning("cannot open map file %s: %s", *settings.map_file, files.why());
 
     Image image(settings, selection.output_order, executable.entry_point, files,
                 map ? &*map : nullptr, reporter);

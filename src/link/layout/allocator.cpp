@@ -79,6 +79,7 @@ private:
     void reserve_run(const AllocationRecord& record, Areas areas);
     bool allocate_first_fit(AllocationRecord& record);
     const MemoryArea* area_alike_in_part(const AllocationRecord& record);
+    void report_failed_by_name(const AllocationRecord& record);
 
     const Settings& settings_;
     Reporter& report_;
@@ -219,7 +220,24 @@ void Allocator::allocate_by_name(AllocationRecord& record) {
                       coff::short_name_length);
         set_record_address(record, 0, page_of(record));
     } else if (!allocate_first_fit(record)) {
-        report_.error("cannot allocate %s in %s (page %d)", record.owner->name, *record.area_name,
+        report_failed_by_name(record);
+    }
+}
+
+// A section takes its page from its own `page`, or page 0, never from the area that it names: the
+// message says so when the area is elsewhere, as `> IO` for an IO on page 1 needs `page = 1`.
+void Allocator::report_failed_by_name(const AllocationRecord& record) {
+    const std::string& name = *record.area_name;
+    const Areas on_any_page = candidates_[{std::nullopt, name, 0}].areas();
+    if (on_any_page.empty()) {
+        report_.error("cannot allocate %s in %s: no memory area is named %s", record.owner->name,
+                      name, name);
+    } else if (candidates_[{record.page, name, 0}].areas().empty()) {
+        report_.error("cannot allocate %s in %s: %s is on page %d, not on page %d",
+                      record.owner->name, name, name, on_any_page.front()->area().page,
+                      page_of(record));
+    } else {
+        report_.error("cannot allocate %s in %s (page %d)", record.owner->name, name,
                       page_of(record));
     }
 }

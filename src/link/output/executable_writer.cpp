@@ -75,9 +75,9 @@ private:
 
 class ExecutableWriter {
 public:
-    ExecutableWriter(Link& link, std::unique_ptr<OutputFile> map)
+    ExecutableWriter(Link& link, std::unique_ptr<OutputFile> map, OutputSet& set)
         : link_(link), settings_(link.settings), name_(settings_.output_file_name), symbols_(link),
-          map_(std::move(map)) {}
+          map_(std::move(map)), set_(set) {}
 
     void prepare();
     void write_file();
@@ -111,7 +111,7 @@ private:
     // Written, and put in place with the executable, so that neither is ever found beside the
     // earlier file of the other.
     std::unique_ptr<OutputFile> map_;
-    OutputSet set_;
+    OutputSet& set_;
 };
 
 // Everything before the file is written. A link that fails here still puts its map in place.
@@ -323,8 +323,8 @@ void refuse_output_over_inputs(Link& link) {
         link.report.fatal("can't create output file %s: it is an input of the link", name);
 }
 
-void write_output_file(Link& link, std::unique_ptr<OutputFile> map) {
-    ExecutableWriter writer(link, std::move(map));
+void write_output_file(Link& link, std::unique_ptr<OutputFile> map, OutputSet& outputs) {
+    ExecutableWriter writer(link, std::move(map), outputs);
     writer.prepare();
     writer.write_file();
 }

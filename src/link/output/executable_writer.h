@@ -16,7 +16,8 @@ namespace kavrin::link {
 // never that of a command file or a library.
 void refuse_output_over_inputs(Link& link);
 
-// With the map file that write_map made, if any: the two go in place together.
-void write_output_file(Link& link, std::unique_ptr<OutputFile> map);
+// With the map file that write_map made, if any: the two go in place together, through the
+// `outputs` that write_map was given.
+void write_output_file(Link& link, std::unique_ptr<OutputFile> map, OutputSet& outputs);
 
 } // namespace kavrin::link

@@ -47,6 +47,17 @@ public:
         return file;
     }
 
+    // The map gives way to the images, which are what the run is for: one named like an image,
+    // however it is spelt, is refused, and the image keeps its name.
+    std::unique_ptr<OutputFile> create_map(const std::string& name,
+                                           std::span<const std::string> images) {
+        if (!is_input(name) && names_one_of(images, name)) {
+            why_ = "it is an output file";
+            return nullptr;
+        }
+        return create(name);
+    }
+
     const std::string& why() const { return why_; }
 
     // After a failure: an earlier file of an output that the run had not yet made would pass for
@@ -73,7 +84,7 @@ public:
 
 private:
     // However either spells it.
-    static bool names_one_of(const std::vector<std::string>& names, const std::string& name) {
+    static bool names_one_of(std::span<const std::string> names, const std::string& name) {
         return std::ranges::any_of(
             names, [&](const std::string& other) { return same_entry(name, other); });
     }
