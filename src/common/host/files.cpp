@@ -472,8 +472,9 @@ void OutputSet::forget(const std::string& name) {
 
 void OutputSet::mark(const std::string& target) {
     const auto is_target = [&](const RemovedIfKilled& mark) { return mark.path() == target; };
+    // The earlier file only: once the new one is renamed over it, a kill leaves that in place.
     if (identity_of(target) && std::ranges::none_of(marks_, is_target))
-        marks_.emplace_back(target);
+        marks_.push_back(RemovedIfKilled::while_same(target));
 }
 
 const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {
