@@ -158,14 +158,10 @@ std::optional<Destination> destination_of(const std::string& path) {
     return Destination{*target, false};
 }
 
-} // namespace
-
-std::optional<std::string> read_file(const std::string& path) {
-    if (!names_a_file(path))
-        return std::nullopt;
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// The whole of an open file, from where it stands.
+std::optional<std::string> read_descriptor(int descriptor) {
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+    if (::fstat(descriptor, &status) != 0)
         return std::nullopt;
     if (S_ISDIR(status.st_mode) || static_cast<std::size_t>(status.st_size) >= largest_input) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EFBIG;
@@ -176,7 +172,7 @@ std::optional<std::string> read_file(const std::string& path) {
     std::string bytes(status.st_size + 1, '\0');
     std::size_t used = 0;
     for (;;) {
-        const ssize_t count = ::read(file.get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
         if (count == 0)
             break;
         if (count < 0 && errno == EINTR)
@@ -192,6 +188,17 @@ std::optional<std::string> read_file(const std::string& path) {
     }
     bytes.resize(used);
     return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> read_file(const std::string& path) {
+    if (!names_a_file(path))
+        return std::nullopt;
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
+    return read_descriptor(file.get());
 }
 
 bool file_exists(const std::string& path) {
@@ -286,19 +293,25 @@ bool move_file(const std::string& from, const std::string& to) {
     const std::optional<Destination> destination = destination_of(to);
     if (!names_a_file(from) || !destination)
         return false;
+    // Opened before it takes the earlier file's mode, which may let nobody read it, so that it can
+    // still be copied where it cannot be renamed.
+    const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        return false;
     if (!destination->is_direct) {
         // It keeps of the earlier file what an output written there would.
         if (const std::optional<struct stat> earlier = regular_file_status(destination->target))
-            (void)::chmod(from.c_str(), take_over(*earlier, [&](uid_t owner, gid_t group) {
-                              return ::chown(from.c_str(), owner, group) == 0;
-                          }));
+            (void)::fchmod(source.get(), take_over(*earlier, [&](uid_t owner, gid_t group) {
+                               return ::fchown(source.get(), owner, group) == 0;
+                           }));
         if (std::rename(from.c_str(), destination->target.c_str()) == 0)
             return true;
-        // Into another file system it is copied, as into a device, but whole into place.
+        // Into another file system it is copied, as into a device, but whole into place, where
+        // the copy is given the earlier file's mode once it is whole.
         if (errno != EXDEV)
             return false;
     }
-    const std::optional<std::string> bytes = read_file(from);
+    const std::optional<std::string> bytes = read_descriptor(source.get());
     return bytes && write_file(to, *bytes) && remove_file(from);
 }
 
@@ -472,8 +485,9 @@ void OutputSet::forget(const std::string& name) {
 
 void OutputSet::mark(const std::string& target) {
     const auto is_target = [&](const RemovedIfKilled& mark) { return mark.path() == target; };
+    // The earlier file only: once the new one is renamed over it, a kill leaves that in place.
     if (identity_of(target) && std::ranges::none_of(marks_, is_target))
-        marks_.emplace_back(target);
+        marks_.push_back(RemovedIfKilled::while_same(target));
 }
 
 const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {

@@ -138,7 +138,8 @@ private:
 // Outputs that are of use only together, as the ROM files of one range, or an object and its
 // listing. None is put in place before all are whole, and from the moment the first one is, a kill
 // leaves each of them new or absent, never the earlier file of one beside the new file of another:
-// until an output is in place, its earlier file is marked RemovedIfKilled. Outputs that keep their
+// until an output is in place, its earlier file is marked RemovedIfKilled, and only that file: a
+// kill that comes just after the rename leaves the new one. Outputs that keep their
 // earlier file after a failure (IfFailed::keep_earlier) belong in no set, and a device, a pipe or a
 // directory is never marked.
 class OutputSet {

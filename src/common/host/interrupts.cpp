@@ -16,8 +16,9 @@ namespace kavrin {
 struct MarkedName {
     std::string given;
     std::string removed; // at the end of the links
-    bool spares = false;
-    struct stat spared {}; // of the file that stood at `removed` when it was marked, if `spares`
+    KillTakes takes = KillTakes::any;
+    bool found = false;  // whether a file stood at `removed` when it was marked
+    struct stat seen {}; // that file's status, if `found`
 };
 
 namespace {
@@ -67,13 +68,19 @@ std::atomic<const MarkedName*>* take_slot(const MarkedName* name) {
     }
 }
 
-// Whether the file at the name is still the one that was there when it was marked. Called by the
-// handler: lstat is async-signal-safe.
+// Whether a kill leaves the file at the name. Called by the handler: lstat is async-signal-safe.
+// A rename into the name puts another file there, which is no longer the one that was marked.
 bool is_spared(const MarkedName& mark) {
+    using enum KillTakes;
+    if (mark.takes == any)
+        return false;
     struct stat now {};
-    const struct stat& then = mark.spared;
-    return mark.spares && ::lstat(mark.removed.c_str(), &now) == 0 && now.st_dev == then.st_dev &&
-           now.st_ino == then.st_ino && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+    const struct stat& then = mark.seen;
+    const bool same = mark.found && ::lstat(mark.removed.c_str(), &now) == 0 &&
+                      now.st_dev == then.st_dev && now.st_ino == then.st_ino;
+    if (mark.takes == only_earlier)
+        return !same;
+    return same && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
            now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
@@ -162,11 +169,20 @@ RemovedIfKilled::RemovedIfKilled(std::string path) {
 }
 
 RemovedIfKilled RemovedIfKilled::unless_unchanged(std::string path) {
+    return with_file_seen(std::move(path), KillTakes::any_but_earlier);
+}
+
+RemovedIfKilled RemovedIfKilled::while_same(std::string path) {
+    return with_file_seen(std::move(path), KillTakes::only_earlier);
+}
+
+RemovedIfKilled RemovedIfKilled::with_file_seen(std::string path, KillTakes takes) {
     const int error = errno;
     auto mark = std::make_unique<MarkedName>();
     mark->removed = output_target(path).value_or(path);
     mark->given = std::move(path);
-    mark->spares = ::lstat(mark->removed.c_str(), &mark->spared) == 0;
+    mark->takes = takes;
+    mark->found = ::lstat(mark->removed.c_str(), &mark->seen) == 0;
     RemovedIfKilled guard;
     guard.names_ = std::move(mark);
     guard.entry_ = take_slot(guard.names_.get());

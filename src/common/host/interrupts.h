@@ -39,6 +39,10 @@ void uncatch_interrupts();
 
 struct MarkedName; // what the handler reads of a RemovedIfKilled
 
+// Which file at a marked name a kill removes: any, any but the one that stood there when it was
+// marked (as long as it is unchanged), or only that one.
+enum class KillTakes : unsigned char { any, any_but_earlier, only_earlier };
+
 // While one lives, its file is removed if the program is killed. It is not removed otherwise. A
 // symbolic link stays: the file that it names is what the program wrote, and what goes.
 class RemovedIfKilled {
@@ -48,6 +52,10 @@ public:
     // As above, except that a kill leaves the file that stands there now, as long as it is still
     // there unchanged: it is not the program's, but whatever replaces it is.
     static RemovedIfKilled unless_unchanged(std::string path);
+
+    // As above, except that a kill removes only the file that stands there now, and only while it
+    // is still that file: once another is renamed into its place, a kill leaves the new one.
+    static RemovedIfKilled while_same(std::string path);
 
     RemovedIfKilled(RemovedIfKilled&& other) noexcept;
     RemovedIfKilled& operator=(RemovedIfKilled&& other) noexcept;
@@ -60,6 +68,7 @@ public:
 
 private:
     RemovedIfKilled() = default;
+    static RemovedIfKilled with_file_seen(std::string path, KillTakes takes);
     void forget();
 
     // On the heap, so that the text that the handler reads stays where it is when this one moves.

@@ -6,10 +6,12 @@
 #include "common/host/text.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -68,6 +70,23 @@ int check_standard_output(StandardConsole& console, int status) {
     return exit_failure;
 }
 
+// A program started with 0, 1 or 2 closed would hand that number to the first file or socket that
+// it opens, and then print into that file, or read its answers from it. So each closed one is held
+// by a descriptor that can be neither read nor written, as a closed one cannot: what is printed to
+// a standard output that was closed is still lost, and reported, and a name that leads back to it
+// (/dev/stdout) is no file that an output could be written to. It is closed again in every program
+// that this one starts, so that a pass finds what its shell found.
+void hold_closed_standard_descriptors() {
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(standard, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free number, which is this one: the ones before it are open.
+        const int holder = ::open("/", O_PATH | O_CLOEXEC);
+        if (holder >= 0 && holder != standard)
+            ::close(holder);
+    }
+}
+
 } // namespace
 
 void print_banner(Console& console, std::string_view title, int width) {
@@ -79,6 +98,7 @@ bool begins_with_quiet_option(Arguments arguments) {
 }
 
 int run_main(int argc, char** argv, Program program) {
+    hold_closed_standard_descriptors();
     catch_interrupts();
     const HeapPadding padding = tune_heap();
 

@@ -5,6 +5,7 @@
 #include "common/host/interrupts.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
+#include <variant>
 
 namespace kavrin {
 namespace {
@@ -22,12 +25,26 @@ constexpr int cannot_run_status = 127;
 // A shell reports a program killed by signal N with the status 128 + N.
 constexpr int killed_status_base = 128;
 
-void report_start_failure(Console& console, const std::string& name, int error) {
-    switch (error) {
-    case ENOENT: console.print(">> cannot find %s\n", name); break;
+// Why a program could not be started: the host's error number, and whether the file is there but
+// the interpreter that it names is not, which the host tells as a missing file too.
+struct StartFailure {
+    int error = 0;
+    bool lacks_interpreter = false;
+};
+
+// The cause, as the host tells it, stands behind the words that name the failure.
+void report_start_failure(Console& console, const std::string& name, const StartFailure& failure) {
+    switch (failure.error) {
+    case ENOENT:
+        if (failure.lacks_interpreter)
+            console.print(">> cannot run %s: the interpreter that it names is missing (%s)\n", name,
+                          host_reason(ENOENT));
+        else
+            console.print(">> cannot find %s\n", name);
+        break;
     case E2BIG: console.print(">> cannot run %s - too many arguments\n", name); break;
     case ENOMEM: console.print(">> cannot run %s - not enough memory\n", name); break;
-    default: console.print(">> cannot run %s\n", name);
+    default: console.print(">> cannot run %s: %s\n", name, host_reason(failure.error));
     }
 }
 
@@ -49,84 +66,125 @@ std::vector<std::string> places_of(const std::string& name) {
     }
 }
 
-// Whether the search goes on past a place that could not be run: there is nothing of that name.
+// Whether the search goes on past a place that could not be run: there is nothing of that name,
+// or no such name can be, as the name is too long for the host.
 bool is_absent(int error) {
     return error == ENOENT || error == ENOTDIR || error == ESTALE || error == ENODEV ||
-           error == ETIMEDOUT;
+           error == ETIMEDOUT || error == ENAMETOOLONG;
+}
+
+// The signals that end a pass, and that it cleans up after, in the order in which one is chosen to
+// tell it that its parent has died.
+constexpr std::array parent_death_signals = {SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGUSR1, SIGUSR2};
+
+// One that the pass will neither ignore nor keep waiting, as it inherits this program's mask and
+// the dispositions that it was started with; SIGKILL where there is none. Async-signal-safe.
+int parent_death_signal(const sigset_t& mask) {
+    for (const int signal : parent_death_signals) {
+        struct sigaction action {};
+        if (sigismember(&mask, signal) == 0 && ::sigaction(signal, nullptr, &action) == 0 &&
+            action.sa_handler != SIG_IGN)
+            return signal;
+    }
+    return SIGKILL;
 }
 
 // The child's side, between vfork and exec, where only async-signal-safe calls may be made. A
 // child ends with its parent: a parent killed outright has no chance to pass the signal on, and a
 // child left running would put files at the names that it was handed long after whoever started
-// the parent has gone on. So the host sends it SIGTERM when the parent dies, which the programs
-// of the tool chain clean up after as after any kill; a parent that has died already, before that
-// could be asked for, is such a death too. A child that was started to ignore SIGTERM is sent
-// SIGKILL instead: it leaves its temporary, but nothing at an output's name. The signals that
-// this program handles get their defaults back before any is let through, as the handler would
-// act on this program's marks. Leaves the reason in `error` when no place could be run.
+// the parent has gone on. So the host sends it a signal when the parent dies, SIGTERM unless the
+// child would ignore it or keep it waiting (as under a parent that blocks it): then another one
+// that the programs of the tool chain clean up after as after any kill, or SIGKILL where none is
+// left, which leaves the temporary but nothing at an output's name. A parent that has died
+// already, before that could be asked for, is such a death too. The signals that this program
+// handles get their defaults back before any is let through, as the handler would act on this
+// program's marks. Leaves the reason in `failure` when no place could be run.
 [[noreturn]] void become_program(const std::vector<std::string>& places, char* const* argv,
-                                 const sigset_t& mask, pid_t parent, volatile int& error) {
+                                 const sigset_t& mask, pid_t parent,
+                                 volatile StartFailure& failure) {
     uncatch_interrupts();
-    struct sigaction terminate {};
-    const bool ignores_terminate =
-        ::sigaction(SIGTERM, nullptr, &terminate) == 0 && terminate.sa_handler == SIG_IGN;
-    if (::prctl(PR_SET_PDEATHSIG, ignores_terminate ? SIGKILL : SIGTERM) != 0 ||
-        ::getppid() != parent)
+    if (::prctl(PR_SET_PDEATHSIG, parent_death_signal(mask)) != 0 || ::getppid() != parent)
         ::_exit(killed_status_base + SIGTERM);
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     int reason = ENOENT;
-    bool denied = false;
+    int passed_over = 0; // the first reason why a place that holds the name could not be run
+    bool lacks_interpreter = false;
     for (const std::string& place : places) {
         ::execve(place.c_str(), argv, environ);
-        if (errno == EACCES) {
-            denied = true;
-        } else if (!is_absent(errno)) {
-            reason = errno;
+        const int error = errno;
+        // A file that is there, but whose interpreter is not, is no reason to stop looking.
+        const bool is_there = error == ENOENT && ::access(place.c_str(), F_OK) == 0;
+        if (is_there && passed_over == 0) {
+            passed_over = error;
+            lacks_interpreter = true;
+        } else if (error == EACCES && passed_over == 0) {
+            passed_over = error;
+        } else if (!is_absent(error) && error != EACCES) {
+            reason = error;
             break;
         }
     }
-    error = denied && is_absent(reason) ? EACCES : reason;
+    if (is_absent(reason) && passed_over != 0)
+        reason = passed_over;
+    else
+        lacks_interpreter = false;
+    failure.lacks_interpreter = lacks_interpreter;
+    failure.error = reason;
     ::_exit(cannot_run_status);
+}
+
+// With SIGCHLD ignored, as a parent may leave it, the host reaps every child by itself, and none
+// could be waited for; a handler that asks for the same is put back to the default too.
+void let_children_be_waited_for() {
+    struct sigaction action {};
+    if (::sigaction(SIGCHLD, nullptr, &action) != 0 ||
+        (action.sa_handler != SIG_IGN && (action.sa_flags & SA_NOCLDWAIT) == 0))
+        return;
+    action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &action, nullptr);
 }
 
 // Starts the program, and marks it for the interrupts of this one before any can come. This
 // program goes on only once the child has become the program or has found that it cannot, and
-// then learns why in `error`, which the two share until then: a pipe would take descriptors, and
+// then learns why in `failure`, which the two share until then: a pipe would take descriptors, and
 // they may be the very thing that has run out.
-int spawn(pid_t& child, const std::string& name, char* const* argv,
-          std::optional<InterruptsReachChild>& passed_on) {
+StartFailure spawn(pid_t& child, const std::string& name, char* const* argv,
+                   std::optional<InterruptsReachChild>& passed_on) {
+    let_children_be_waited_for();
     const std::vector<std::string> places = places_of(name);
     const pid_t parent = ::getpid();
     const InterruptsHeld held;
     // Volatile: the compiler cannot see that the child writes it.
-    volatile int error = 0;
+    volatile StartFailure failure;
     child = ::vfork(); // NOLINT(clang-analyzer-security.insecureAPI.vfork): the child only execs
     if (child == 0)
-        become_program(places, argv, held.previous(), parent, error);
+        become_program(places, argv, held.previous(), parent, failure);
     if (child < 0)
-        return errno;
-    if (error != 0) {
+        return {errno};
+    if (failure.error != 0) {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        return error;
+        return {failure.error, failure.lacks_interpreter};
     }
     passed_on.emplace(child);
-    return 0;
+    return {};
 }
 
 // The child is reaped only once it is unmarked: until then its number is not free for another
-// process, which a kill meant for it could reach. Nothing when it cannot be waited for.
-std::optional<int> wait_status(pid_t child, std::optional<InterruptsReachChild>& passed_on) {
+// process, which a kill meant for it could reach. When it cannot be waited for, the host's reason.
+std::variant<int, std::error_code> wait_status(pid_t child,
+                                               std::optional<InterruptsReachChild>& passed_on) {
     siginfo_t ended{};
     while (::waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0)
         if (errno != EINTR)
-            return std::nullopt;
+            return std::error_code(errno, std::generic_category());
     passed_on.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
-            return std::nullopt;
+            return std::error_code(errno, std::generic_category());
     return status;
 }
 
@@ -160,14 +218,19 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
 
     pid_t child = 0;
     std::optional<InterruptsReachChild> passed_on;
-    if (const int error = spawn(child, name, argv.data(), passed_on)) {
-        report_start_failure(console_, name, error);
+    if (const StartFailure failure = spawn(child, name, argv.data(), passed_on); failure.error) {
+        report_start_failure(console_, name, failure);
         throw CannotStart();
     }
-    const std::optional<int> status = wait_status(child, passed_on);
-    if (status && WIFSIGNALED(*status))
-        killing_signal_ = WTERMSIG(*status);
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    const std::variant<int, std::error_code> ended = wait_status(child, passed_on);
+    if (const auto* error = std::get_if<std::error_code>(&ended)) {
+        console_.print(">> cannot wait for %s to end: %s\n", name, error->message());
+        return false;
+    }
+    const int status = std::get<int>(ended);
+    if (WIFSIGNALED(status))
+        killing_signal_ = WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void ProgramRunner::delete_file(const std::string& name) {

@@ -20,7 +20,10 @@ public:
     virtual ~ProgramRunner() = default;
 
     // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded. Should this
-    // program die while it runs, killed outright, the host sends the program SIGTERM.
+    // program die while it runs, killed outright, the host sends the program a signal that ends
+    // it, whatever signals this program was started to block or ignore. A program that cannot be
+    // started is reported with the host's reason, and throws CannotStart; one that cannot be
+    // waited for is reported, and has failed.
     bool run_program(const std::string& name, std::vector<std::string> arguments);
 
     // The signal that ended the program that run_program ran last, if a signal did.

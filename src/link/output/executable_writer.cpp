@@ -250,7 +250,7 @@ void ExecutableWriter::replace_input_file() {
     if (map_)
         if (const std::optional<std::string> target = output_target(map_->path());
             target && identity_of(*target))
-            earlier_map.emplace(*target);
+            earlier_map.emplace(RemovedIfKilled::while_same(*target));
     const ReplaceResult result = replace_file(name_, image.bytes());
     const std::string reason = host_reason(errno);
     if (result == ReplaceResult::cannot_write)

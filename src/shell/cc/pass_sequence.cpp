@@ -204,7 +204,8 @@ std::string PassSequence::optimized(Road& road) {
 
 // kvgen's output may stand at the kept name itself, as the temporary directory may be the current
 // one. Then the merged file takes its place directly, and until it has, that output stays held:
-// a kill meanwhile takes it, be the merged file renamed or, into another file system, copied.
+// a kill meanwhile takes it, be the merged file renamed or, into another file system, copied; a
+// kill just after leaves the merged file.
 bool PassSequence::interlist(Road& road) {
     const CFileNames& names = road.names;
     Temporaries& temporaries = road.temporaries;
@@ -213,6 +214,8 @@ bool PassSequence::interlist(Road& road) {
         return false;
     if (!same_entry(names.generated, names.assembly))
         temporaries.remove(names.generated);
+    else
+        temporaries.hold_until_replaced(names.generated);
     if (!runner_.rename_file(names.merged, names.assembly))
         return false;
     temporaries.let_go(names.generated);

@@ -21,6 +21,12 @@ void Temporaries::hold(const std::string& path) {
     held_.push_back({path, std::move(target), before, RemovedIfKilled::unless_unchanged(path)});
 }
 
+void Temporaries::hold_until_replaced(const std::string& path) {
+    const auto held = std::ranges::find(held_, path, &Held::path);
+    if (held != held_.end())
+        held->guard = RemovedIfKilled::while_same(path);
+}
+
 void Temporaries::remove(const std::string& path) {
     const auto held = std::ranges::find(held_, path, &Held::path);
     if (held == held_.end())

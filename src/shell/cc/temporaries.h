@@ -34,6 +34,10 @@ public:
     // made there, and leaves what stood there before, if no pass has replaced it.
     void hold(const std::string& path);
 
+    // As a file is about to be renamed over it: from now on a kill takes only the file that
+    // stands there now, and leaves the one that takes its place, which is whole.
+    void hold_until_replaced(const std::string& path);
+
     // Removes it now, unless it is a file that the road did not make, and holds it no longer.
     void remove(const std::string& path);
 
