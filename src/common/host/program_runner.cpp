@@ -147,6 +147,7 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
     }
     console_.flush();
     killing_signal_.reset();
+    last_process_.reset();
     return !acts() || start(arguments);
 }
 
@@ -164,6 +165,7 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
         report_start_failure(console_, name, error);
         throw CannotStart();
     }
+    last_process_ = child;
     const std::optional<int> status = wait_status(child, passed_on);
     if (status && WIFSIGNALED(*status))
         killing_signal_ = WTERMSIG(*status);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace kavrin {
@@ -27,6 +28,9 @@ public:
     std::optional<int> killing_signal() const { return killing_signal_; }
     // How that end is told, for `program`: "kvtune was killed by signal 15 (Terminated)".
     std::string killed_text(std::string_view program) const;
+    // The process that run_program started last, if it started one. Once the program has ended,
+    // that number may be another process's.
+    std::optional<pid_t> last_process() const { return last_process_; }
 
     void delete_file(const std::string& name);
     bool rename_file(const std::string& from, const std::string& to);
@@ -42,6 +46,7 @@ private:
     Console& console_;
     int echo_level_;
     std::optional<int> killing_signal_;
+    std::optional<pid_t> last_process_;
 };
 
 // A file name that no program can mistake for an option.

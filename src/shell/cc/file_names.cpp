@@ -124,26 +124,73 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
 
 // The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
+    using enum Place;
     if (settings.preprocess_only)
         return {};
-    std::vector<HandedFile> files{{"intermediate file", names.intermediate, true}};
+    std::vector<HandedFile> files{{"intermediate file", names.intermediate, temporary_directory}};
     if (settings.optimize && !settings.from_if)
-        files.push_back({"optimized file", names.optimized, true});
-    files.push_back({"work file", names.work_file, true});
+        files.push_back({"optimized file", names.optimized, temporary_directory});
+    files.push_back({"work file", names.work_file, temporary_directory});
     if (settings.interlist) {
-        files.push_back({"temporary assembly file", names.generated, true});
-        files.push_back({"interlisted file", names.merged, false});
+        files.push_back({"temporary assembly file", names.generated, temporary_directory});
+        files.push_back({"interlisted file", names.merged, current_directory});
     }
     if (!settings.compile_only)
-        files.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
-                         names.assembly, !settings.keep_asm});
+        files.push_back(
+            settings.keep_asm
+                ? HandedFile{"assembly file", names.assembly, current_directory}
+                : HandedFile{"temporary assembly file", names.assembly, temporary_directory});
     return files;
 }
 
 std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names) {
     if (!settings.preprocess_asm || settings.preprocess_only)
         return {};
-    return {{"preprocessed file", names.preprocessed, true}};
+    return {{"preprocessed file", names.preprocessed, Place::temporary_directory}};
+}
+
+namespace {
+
+// The object, and the listing that kvmac writes beside what it assembles.
+void add_kept_object(const Settings& settings, const std::string& assembly, Place assembly_place,
+                     const std::string& object, std::vector<HandedFile>& files) {
+    files.push_back({"object", object, Place::object_directory});
+    if (lists_assembly(settings))
+        files.push_back({"listing", listing_name(assembly), assembly_place});
+}
+
+} // namespace
+
+std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names) {
+    using enum Place;
+    std::vector<HandedFile> files;
+    const std::string source = add_default_extension(names.source, "c");
+    if (has_option(settings, Pass::kvfront, "-l"))
+        files.push_back({"preprocessed file", replace_extension(source, "pp"), elsewhere});
+    if (has_option(settings, Pass::kvfront, "-f"))
+        files.push_back({"prototype file", replace_extension(source, "pro"), elsewhere});
+    if (settings.preprocess_only)
+        return files;
+    const Place assembly_place = settings.keep_asm ? current_directory : temporary_directory;
+    if (settings.keep_asm)
+        files.push_back({"assembly file", names.assembly, current_directory});
+    if (!settings.compile_only)
+        add_kept_object(settings, names.assembly, assembly_place, names.object, files);
+    return files;
+}
+
+std::vector<HandedFile> kept_files(const Settings& settings, const AssemblyFileNames& names) {
+    using enum Place;
+    std::vector<HandedFile> files;
+    if (!settings.preprocess_asm) {
+        add_kept_object(settings, names.source, elsewhere, names.object, files);
+        return files;
+    }
+    if (settings.preprocess_only)
+        files.push_back({"preprocessed file", names.preprocessed, current_directory});
+    else
+        add_kept_object(settings, names.preprocessed, temporary_directory, names.object, files);
+    return files;
 }
 
 std::string linked_object(const Settings& settings, const InputFile& file) {
