@@ -149,47 +149,21 @@ std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFil
     return {{"preprocessed file", names.preprocessed, Place::temporary_directory}};
 }
 
-namespace {
-
-// The object, and the listing that kvmac writes beside what it assembles.
-void add_kept_object(const Settings& settings, const std::string& assembly, Place assembly_place,
-                     const std::string& object, std::vector<HandedFile>& files) {
-    files.push_back({"object", object, Place::object_directory});
-    if (lists_assembly(settings))
-        files.push_back({"listing", listing_name(assembly), assembly_place});
-}
-
-} // namespace
-
-std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names) {
-    using enum Place;
+// A road keeps what it makes and does not remove: the assembly file that kvgen or kvmerge leaves
+// in the current directory, the object, and what the front end and the assembler write beside
+// their inputs.
+std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs) {
+    using enum Pass;
     std::vector<HandedFile> files;
-    const std::string source = add_default_extension(names.source, "c");
-    if (has_option(settings, Pass::kvfront, "-l"))
-        files.push_back({"preprocessed file", replace_extension(source, "pp"), elsewhere});
-    if (has_option(settings, Pass::kvfront, "-f"))
-        files.push_back({"prototype file", replace_extension(source, "pro"), elsewhere});
-    if (settings.preprocess_only)
-        return files;
-    const Place assembly_place = settings.keep_asm ? current_directory : temporary_directory;
-    if (settings.keep_asm)
-        files.push_back({"assembly file", names.assembly, current_directory});
-    if (!settings.compile_only)
-        add_kept_object(settings, names.assembly, assembly_place, names.object, files);
-    return files;
-}
-
-std::vector<HandedFile> kept_files(const Settings& settings, const AssemblyFileNames& names) {
-    using enum Place;
-    std::vector<HandedFile> files;
-    if (!settings.preprocess_asm) {
-        add_kept_object(settings, names.source, elsewhere, names.object, files);
-        return files;
+    for (const RoadOutput& output : outputs) {
+        if (output.is_temporary)
+            continue;
+        const Place place = output.role == "object" ? Place::object_directory
+                            : output.writer == kvgen || output.writer == kvmerge
+                                ? Place::current_directory
+                                : Place::elsewhere;
+        files.push_back({output.role, output.path, place});
     }
-    if (settings.preprocess_only)
-        files.push_back({"preprocessed file", names.preprocessed, current_directory});
-    else
-        add_kept_object(settings, names.preprocessed, temporary_directory, names.object, files);
     return files;
 }
 

@@ -70,8 +70,7 @@ std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFil
 
 // The files that a road leaves for the user, or for the link to read: no other run may replace
 // them until this one has ended, lest it link or leave another source's code.
-std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names);
-std::vector<HandedFile> kept_files(const Settings& settings, const AssemblyFileNames& names);
+std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs);
 
 // The object that the linker reads for a file of the list, with its extension.
 std::string linked_object(const Settings& settings, const InputFile& file);

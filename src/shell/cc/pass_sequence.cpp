@@ -59,10 +59,11 @@ bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
     const InHand in_hand(claims_, leftovers_);
-    if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
+    std::vector<RoadOutput> outputs = c_file_outputs(settings_, names);
+    if (!hold(handed_files(settings_, names), kept_files(outputs)))
         return false;
     Temporaries temporaries(runner_, passes_run());
-    Road road{names, c_file_outputs(settings_, names), {}, temporaries};
+    Road road{names, std::move(outputs), {}, temporaries};
     if (!compile(road))
         return false;
     temporaries.let_go_all();
@@ -112,7 +113,7 @@ bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
     const InHand in_hand(claims_, leftovers_);
-    if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
+    if (!hold(handed_files(settings_, names), kept_files(assembly_file_outputs(settings_, names))))
         return false;
     if (!settings_.preprocess_asm)
         return run(kvmac, {names.source, names.object});
