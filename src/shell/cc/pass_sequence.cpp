@@ -34,8 +34,8 @@ private:
     Leftovers& leftovers_;
 };
 
-// How a run that finds a name held is told who holds it and how to keep apart. Only kvlibgen
-// holds objects too.
+// How a run that finds a name held is told who holds it and how to keep apart. Library builds
+// hold objects and what the link writes may be anyone's, so there the holder is only a run.
 struct HeldText {
     std::string_view holder;
     std::string_view advice;
