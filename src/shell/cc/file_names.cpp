@@ -124,7 +124,7 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
 
 // The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
-    using enum Place;
+    using enum Where;
     if (settings.preprocess_only)
         return {};
     std::vector<HandedFile> files{{"intermediate file", names.intermediate, temporary_directory}};
@@ -146,7 +146,7 @@ std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames&
 std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names) {
     if (!settings.preprocess_asm || settings.preprocess_only)
         return {};
-    return {{"preprocessed file", names.preprocessed, Place::temporary_directory}};
+    return {{"preprocessed file", names.preprocessed, Where::temporary_directory}};
 }
 
 // A road keeps what it makes and does not remove: the assembly file that kvgen or kvmerge leaves
@@ -158,10 +158,10 @@ std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs) {
     for (const RoadOutput& output : outputs) {
         if (output.is_temporary)
             continue;
-        const Place place = output.role == "object" ? Place::object_directory
+        const Where place = output.role == "object" ? Where::object_directory
                             : output.writer == kvgen || output.writer == kvmerge
-                                ? Place::current_directory
-                                : Place::elsewhere;
+                                ? Where::current_directory
+                                : Where::elsewhere;
         files.push_back({output.role, output.path, place});
     }
     return files;

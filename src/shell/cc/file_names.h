@@ -50,7 +50,7 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
                                               const AssemblyFileNames& names);
 
 // Where a file of a road lies, which tells a run that meets another there how to keep apart.
-enum class Place : std::uint8_t {
+enum class Where : std::uint8_t {
     temporary_directory,
     current_directory,
     object_directory,
@@ -62,7 +62,7 @@ enum class Place : std::uint8_t {
 struct HandedFile {
     std::string_view role; // as messages call it
     std::string path;
-    Place place;
+    Where place;
 };
 
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names);

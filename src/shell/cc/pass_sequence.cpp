@@ -41,14 +41,14 @@ struct HeldText {
     std::string_view advice;
 };
 
-HeldText held_text(Place place) {
+HeldText held_text(Where place) {
     switch (place) {
-    case Place::temporary_directory:
+    case Where::temporary_directory:
         return {"kvcc run", "; -ft gives a run a temporary directory of its own"};
-    case Place::current_directory: return {"kvcc run", " in this directory"};
-    case Place::object_directory:
+    case Where::current_directory: return {"kvcc run", " in this directory"};
+    case Where::object_directory:
         return {"run", "; -fr gives a run an object directory of its own"};
-    case Place::elsewhere: break;
+    case Where::elsewhere: break;
     }
     return {"run", ""};
 }
@@ -134,9 +134,9 @@ bool PassSequence::link_files() {
     warn_of_lookups();
     const InHand in_hand(claims_, leftovers_);
     const LinkerFiles files = read_linker_words(settings_.options_of(kvbind));
-    std::vector<HandedFile> outputs{{"executable", files.executable, Place::elsewhere}};
+    std::vector<HandedFile> outputs{{"executable", files.executable, Where::elsewhere}};
     if (files.map)
-        outputs.push_back({"link map", *files.map, Place::elsewhere});
+        outputs.push_back({"link map", *files.map, Where::elsewhere});
     if (!hold({}, outputs))
         return false;
     Words arguments;
