@@ -167,6 +167,24 @@ std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs) {
     return files;
 }
 
+std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names) {
+    using enum Where;
+    std::vector<HandedFile> files = kept_files(c_file_outputs(settings, names));
+    if (settings.preprocess_only)
+        return files;
+    // Under --z kvgen leaves its input, whichever of the two that is.
+    if (settings.keep_intermediate) {
+        files.push_back({"intermediate file", names.intermediate, temporary_directory});
+        if (settings.optimize && !settings.from_if)
+            files.push_back({"optimized file", names.optimized, temporary_directory});
+    }
+    // kvgen names it after its input, beside it.
+    if (has_option(settings, Pass::kvgen, "-#"))
+        files.push_back(
+            {"debug file", replace_extension(names.intermediate, "bug"), temporary_directory});
+    return files;
+}
+
 std::string linked_object(const Settings& settings, const InputFile& file) {
     return add_extension(name_for_linker(settings, file), ".obj");
 }

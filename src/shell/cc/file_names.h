@@ -71,6 +71,8 @@ std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFil
 // The files that a road leaves for the user, or for the link to read: no other run may replace
 // them until this one has ended, lest it link or leave another source's code.
 std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs);
+// Those of a C file's road, and the code generator's debug file under --#.
+std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names);
 
 // The object that the linker reads for a file of the list, with its extension.
 std::string linked_object(const Settings& settings, const InputFile& file);

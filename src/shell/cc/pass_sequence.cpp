@@ -59,11 +59,10 @@ bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
     const InHand in_hand(claims_, leftovers_);
-    std::vector<RoadOutput> outputs = c_file_outputs(settings_, names);
-    if (!hold(handed_files(settings_, names), kept_files(outputs)))
+    if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
         return false;
     Temporaries temporaries(runner_, passes_run());
-    Road road{names, std::move(outputs), {}, temporaries};
+    Road road{names, c_file_outputs(settings_, names), {}, temporaries};
     if (!compile(road))
         return false;
     temporaries.let_go_all();
