@@ -173,13 +173,17 @@ StartFailure spawn(pid_t& child, const std::string& name, char* const* argv,
 }
 
 // The child is reaped only once it is unmarked: until then its number is not free for another
-// process, which a kill meant for it could reach. When it cannot be waited for, the host's reason.
+// process, which a kill meant for it could reach, and what a killed child left under that number
+// is told apart from what another process leaves. When it cannot be waited for, the host's reason.
 std::variant<int, std::error_code> wait_status(pid_t child,
-                                               std::optional<InterruptsReachChild>& passed_on) {
+                                               std::optional<InterruptsReachChild>& passed_on,
+                                               const ProgramRunner::KilledAction& if_killed) {
     siginfo_t ended{};
     while (::waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0)
         if (errno != EINTR)
             return std::error_code(errno, std::generic_category());
+    if (if_killed && (ended.si_code == CLD_KILLED || ended.si_code == CLD_DUMPED))
+        if_killed(child);
     passed_on.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
@@ -196,7 +200,8 @@ std::string ProgramRunner::killed_text(std::string_view program) const {
                   ::strsignal(signal)); // NOLINT(concurrency-mt-unsafe): one thread
 }
 
-bool ProgramRunner::run_program(const std::string& name, std::vector<std::string> arguments) {
+bool ProgramRunner::run_program(const std::string& name, std::vector<std::string> arguments,
+                                const KilledAction& if_killed) {
     arguments.insert(arguments.begin(), name);
     if (shows()) {
         for (const std::string& word : arguments)
@@ -205,10 +210,10 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
     }
     console_.flush();
     killing_signal_.reset();
-    return !acts() || start(arguments);
+    return !acts() || start(arguments, if_killed);
 }
 
-bool ProgramRunner::start(std::vector<std::string>& words) {
+bool ProgramRunner::start(std::vector<std::string>& words, const KilledAction& if_killed) {
     const std::string& name = words.front();
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -222,7 +227,7 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
         report_start_failure(console_, name, failure);
         throw CannotStart();
     }
-    const std::variant<int, std::error_code> ended = wait_status(child, passed_on);
+    const std::variant<int, std::error_code> ended = wait_status(child, passed_on, if_killed);
     if (const auto* error = std::get_if<std::error_code>(&ended)) {
         console_.print(">> cannot wait for %s to end: %s\n", name, error->message());
         return false;

@@ -3,9 +3,11 @@
 
 #include "common/host/console.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace kavrin {
@@ -24,7 +26,13 @@ public:
     // it, whatever signals this program was started to block or ignore. A program that cannot be
     // started is reported with the host's reason, and throws CannotStart; one that cannot be
     // waited for is reported, and has failed.
-    bool run_program(const std::string& name, std::vector<std::string> arguments);
+    //
+    // A program that dies of a signal is handed to `if_killed` before it is reaped, while its
+    // process number cannot yet be another's: killed outright, it has left its temporaries, which
+    // carry that number in their names.
+    using KilledAction = std::function<void(pid_t)>;
+    bool run_program(const std::string& name, std::vector<std::string> arguments,
+                     const KilledAction& if_killed = {});
 
     // The signal that ended the program that run_program ran last, if a signal did.
     std::optional<int> killing_signal() const { return killing_signal_; }
@@ -36,7 +44,7 @@ public:
 
 protected:
     // The first word is the program's name.
-    virtual bool start(std::vector<std::string>& words);
+    virtual bool start(std::vector<std::string>& words, const KilledAction& if_killed);
 
 private:
     bool shows() const { return echo_level_ >= 1; }

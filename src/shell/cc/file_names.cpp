@@ -124,26 +124,65 @@ std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
 
 // The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
+    using enum Where;
     if (settings.preprocess_only)
         return {};
-    std::vector<HandedFile> files{{"intermediate file", names.intermediate, true}};
+    std::vector<HandedFile> files{{"intermediate file", names.intermediate, temporary_directory}};
     if (settings.optimize && !settings.from_if)
-        files.push_back({"optimized file", names.optimized, true});
-    files.push_back({"work file", names.work_file, true});
+        files.push_back({"optimized file", names.optimized, temporary_directory});
+    files.push_back({"work file", names.work_file, temporary_directory});
     if (settings.interlist) {
-        files.push_back({"temporary assembly file", names.generated, true});
-        files.push_back({"interlisted file", names.merged, false});
+        files.push_back({"temporary assembly file", names.generated, temporary_directory});
+        files.push_back({"interlisted file", names.merged, current_directory});
     }
     if (!settings.compile_only)
-        files.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
-                         names.assembly, !settings.keep_asm});
+        files.push_back(
+            settings.keep_asm
+                ? HandedFile{"assembly file", names.assembly, current_directory}
+                : HandedFile{"temporary assembly file", names.assembly, temporary_directory});
     return files;
 }
 
 std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names) {
     if (!settings.preprocess_asm || settings.preprocess_only)
         return {};
-    return {{"preprocessed file", names.preprocessed, true}};
+    return {{"preprocessed file", names.preprocessed, Where::temporary_directory}};
+}
+
+// A road keeps what it makes and does not remove: the assembly file that kvgen or kvmerge leaves
+// in the current directory, the object, and what the front end and the assembler write beside
+// their inputs.
+std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs) {
+    using enum Pass;
+    std::vector<HandedFile> files;
+    for (const RoadOutput& output : outputs) {
+        if (output.is_temporary)
+            continue;
+        const Where place = output.role == "object" ? Where::object_directory
+                            : output.writer == kvgen || output.writer == kvmerge
+                                ? Where::current_directory
+                                : Where::elsewhere;
+        files.push_back({output.role, output.path, place});
+    }
+    return files;
+}
+
+std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names) {
+    using enum Where;
+    std::vector<HandedFile> files = kept_files(c_file_outputs(settings, names));
+    if (settings.preprocess_only)
+        return files;
+    // Under --z kvgen leaves its input, whichever of the two that is.
+    if (settings.keep_intermediate) {
+        files.push_back({"intermediate file", names.intermediate, temporary_directory});
+        if (settings.optimize && !settings.from_if)
+            files.push_back({"optimized file", names.optimized, temporary_directory});
+    }
+    // kvgen names it after its input, beside it.
+    if (has_option(settings, Pass::kvgen, "-#"))
+        files.push_back(
+            {"debug file", replace_extension(names.intermediate, "bug"), temporary_directory});
+    return files;
 }
 
 std::string linked_object(const Settings& settings, const InputFile& file) {

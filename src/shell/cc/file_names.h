@@ -7,6 +7,7 @@
 
 #include "shell/cc/settings.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,16 +49,30 @@ std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileName
 std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
                                               const AssemblyFileNames& names);
 
+// Where a file of a road lies, which tells a run that meets another there how to keep apart.
+enum class Where : std::uint8_t {
+    temporary_directory,
+    current_directory,
+    object_directory,
+    elsewhere, // beside the source, or where the linker's options name it
+};
+
 // A file that a pass of a road writes, or finds, for a later pass to read: no other run may make
 // or replace it meanwhile.
 struct HandedFile {
     std::string_view role; // as messages call it
     std::string path;
-    bool is_temporary; // in the directory of temporary files
+    Where place;
 };
 
 std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names);
 std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names);
+
+// The files that a road leaves for the user, or for the link to read: no other run may replace
+// them until this one has ended, lest it link or leave another source's code.
+std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs);
+// Those of a C file's road, and the code generator's debug file under --#.
+std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names);
 
 // The object that the linker reads for a file of the list, with its extension.
 std::string linked_object(const Settings& settings, const InputFile& file);

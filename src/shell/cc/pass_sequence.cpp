@@ -3,6 +3,7 @@
 #include "common/host/files.h"
 #include "common/host/path_names.h"
 #include "shell/cc/files_read.h"
+#include "shell/cc/linker_words.h"
 #include "shell/cc/options.h"
 
 #include <algorithm>
@@ -16,13 +17,49 @@ using enum Pass;
 constexpr int super_quiet = 2;
 constexpr int shows_only = 2;
 
+// While a file is in hand, or the link runs: then its names are let go, and its folders no longer
+// searched for what a killed pass left.
+class InHand {
+public:
+    InHand(NameClaims& claims, Leftovers& leftovers) : claims_(claims), leftovers_(leftovers) {}
+    InHand(const InHand&) = delete;
+    InHand& operator=(const InHand&) = delete;
+    ~InHand() {
+        claims_.let_go_in_hand();
+        leftovers_.forget_folders();
+    }
+
+private:
+    NameClaims& claims_;
+    Leftovers& leftovers_;
+};
+
+// How a run that finds a name held is told who holds it and how to keep apart. Library builds
+// hold objects and what the link writes may be anyone's, so there the holder is only a run.
+struct HeldText {
+    std::string_view holder;
+    std::string_view advice;
+};
+
+HeldText held_text(Where place) {
+    switch (place) {
+    case Where::temporary_directory:
+        return {"kvcc run", "; -ft gives a run a temporary directory of its own"};
+    case Where::current_directory: return {"kvcc run", " in this directory"};
+    case Where::object_directory:
+        return {"run", "; -fr gives a run an object directory of its own"};
+    case Where::elsewhere: break;
+    }
+    return {"run", ""};
+}
+
 } // namespace
 
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
-    NameClaims claims;
-    if (!claim(handed_files(settings_, names), claims))
+    const InHand in_hand(claims_, leftovers_);
+    if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
         return false;
     Temporaries temporaries(runner_, passes_run());
     Road road{names, c_file_outputs(settings_, names), {}, temporaries};
@@ -74,14 +111,14 @@ bool PassSequence::compile(Road& road) {
 bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
+    const InHand in_hand(claims_, leftovers_);
+    if (!hold(handed_files(settings_, names), kept_files(assembly_file_outputs(settings_, names))))
+        return false;
     if (!settings_.preprocess_asm)
         return run(kvmac, {names.source, names.object});
 
     if (settings_.preprocess_only)
         return preprocess_assembly(names);
-    NameClaims claims;
-    if (!claim(handed_files(settings_, names), claims))
-        return false;
     Temporaries temporaries(runner_, passes_run());
     temporaries.hold(names.preprocessed);
     if (!preprocess_assembly(names) || !run(kvmac, {names.preprocessed, names.object}))
@@ -94,6 +131,13 @@ bool PassSequence::assemble_file(const std::string& source) {
 bool PassSequence::link_files() {
     announce('<', "Linking", '>');
     warn_of_lookups();
+    const InHand in_hand(claims_, leftovers_);
+    const LinkerFiles files = read_linker_words(settings_.options_of(kvbind));
+    std::vector<HandedFile> outputs{{"executable", files.executable, Where::elsewhere}};
+    if (files.map)
+        outputs.push_back({"link map", *files.map, Where::elsewhere});
+    if (!hold({}, outputs))
+        return false;
     Words arguments;
     if (settings_.quiet_level > 0)
         arguments.emplace_back("-q");
@@ -121,12 +165,21 @@ bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
 // optimizer that fails, and a killed one may be the first sign of a machine out of memory.
 bool PassSequence::start(Pass pass, const Words& arguments) {
     const std::string_view program = info(pass).program;
-    const bool succeeded = runner_.run_program(std::string(program), arguments);
+    leftovers_.pass_starts();
+    const bool succeeded = runner_.run_program(std::string(program), arguments,
+                                               [&](pid_t process) { remove_leftovers(process); });
     if (runner_.killing_signal()) {
         console_.print(">> %s\n", runner_.killed_text(program));
         throw PassKilled();
     }
     return succeeded;
+}
+
+// Killed outright, or by a fault, a pass leaves what it was writing under a temporary name, which
+// carries its number.
+void PassSequence::remove_leftovers(pid_t process) {
+    for (const std::string& path : leftovers_.of(process))
+        runner_.delete_file(path);
 }
 
 // The front end spares the headers that it reads; each later pass's outputs are held against
@@ -148,24 +201,39 @@ bool PassSequence::spares_headers(Pass pass, const Road& road) {
     return spared;
 }
 
-// Under --vv nothing is written, and another run may use the names meanwhile.
-bool PassSequence::claim(const std::vector<HandedFile>& files, NameClaims& claims) {
+// Under --vv nothing is written, and another run may use the names meanwhile. A name that is both
+// handed on and kept is held as kept.
+bool PassSequence::hold(const std::vector<HandedFile>& handed,
+                        const std::vector<HandedFile>& kept) {
+    for (const std::vector<HandedFile>* files : {&handed, &kept})
+        for (const HandedFile& file : *files)
+            leftovers_.watch(file.path);
     if (!passes_run())
         return true;
-    for (const HandedFile& file : files) {
-        if (claims.claim(file.path))
-            continue;
-        console_.print(">> the %s %s is in use by another kvcc run%s\n", file.role, file.path,
-                       file.is_temporary ? "; -ft gives a run a temporary directory of its own"
-                                         : " in this directory");
-        return false;
+    using enum NameClaims::Span;
+    for (const HandedFile& file : handed) {
+        const bool is_kept = std::ranges::find(kept, file.path, &HandedFile::path) != kept.end();
+        if (!hold(file, is_kept ? to_the_end : in_hand))
+            return false;
     }
+    for (const HandedFile& file : kept)
+        if (!hold(file, to_the_end))
+            return false;
     // Once in a run: what holds for one file's names holds for the next one's.
-    if (claims.failure() && !std::exchange(told_unclaimed_, true))
+    if (claims_.failure() && !std::exchange(told_unclaimed_, true))
         console_.print(">> the names of this run's files cannot be held against other kvcc runs: "
                        "%s\n",
-                       host_reason(*claims.failure()));
+                       host_reason(*claims_.failure()));
     return true;
+}
+
+bool PassSequence::hold(const HandedFile& file, NameClaims::Span span) {
+    if (claims_.claim(file.path, span))
+        return true;
+    const HeldText text = held_text(file.place);
+    console_.print(">> the %s %s is in use by another %s%s\n", file.role, file.path, text.holder,
+                   text.advice);
+    return false;
 }
 
 bool PassSequence::passes_run() const {

@@ -1,12 +1,18 @@
 // The roads from a source file to its object, and from the objects to an executable. A road ends
 // at the first pass that fails, and takes its temporary files with it. Before each pass the road
 // holds the files that the pass will write against the files that the translation unit read.
+//
+// Against other runs, a road claims the names of the files that its passes hand each other until
+// it ends, and those that it keeps (the object that the link reads, the kept assembly file, the
+// listing) until the run ends; the link claims what it writes. A pass that is killed outright
+// leaves its temporaries, which the run then removes.
 #pragma once
 
 #include "common/host/program_runner.h"
 #include "shell/cc/file_names.h"
 #include "shell/cc/settings.h"
 #include "shell/cc/temporaries.h"
+#include "shell/leftovers.h"
 #include "shell/name_claims.h"
 
 namespace kavrin::shell::cc {
@@ -38,7 +44,9 @@ private:
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
-    bool claim(const std::vector<HandedFile>& files, NameClaims& claims);
+    bool hold(const std::vector<HandedFile>& handed, const std::vector<HandedFile>& kept);
+    bool hold(const HandedFile& file, NameClaims::Span span);
+    void remove_leftovers(pid_t process);
     bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
     void warn_of_lookups();
@@ -51,6 +59,8 @@ private:
     Console& console_;
     ProgramRunner& runner_;
     bool told_unclaimed_ = false; // that names could not be claimed
+    NameClaims claims_;
+    Leftovers leftovers_; // the folders of the file in hand, or of the link
 };
 
 } // namespace kavrin::shell::cc

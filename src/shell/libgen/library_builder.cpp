@@ -5,6 +5,7 @@
 #include "common/host/interrupts.h"
 #include "common/host/path_names.h"
 #include "common/host/program_runner.h"
+#include "shell/leftovers.h"
 #include "shell/libgen/source_archive.h"
 #include "shell/name_claims.h"
 
@@ -30,6 +31,10 @@ public:
         : archive_(job.archive), library_(job.library ? add_default_extension(*job.library, "lib")
                                                       : replace_extension(job.archive, "lib")),
           settings_(settings), console_(console), run_(run), runner_(console, settings.echo_level) {
+        // The members are extracted and compiled in the current directory, with TMP=., and kvpack
+        // writes the library.
+        leftovers_.watch("./");
+        leftovers_.watch(library_);
     }
 
     // Throws Failure while nothing has been extracted yet.
@@ -183,9 +188,12 @@ private:
     }
 
     // A child that dies of a signal has not judged its input, and may be the first sign of a
-    // machine out of memory: that is said, and the build fails as for any failed child.
+    // machine out of memory: that is said, and the build fails as for any failed child. Killed
+    // outright, it leaves what it was writing under a temporary name.
     bool run(const std::string& program, const std::vector<std::string>& arguments) {
-        const bool succeeded = runner_.run_program(program, arguments);
+        leftovers_.pass_starts();
+        const bool succeeded = runner_.run_program(
+            program, arguments, [&](pid_t child) { remove_files(leftovers_.of(child)); });
         if (runner_.killing_signal())
             throw Failure{runner_.killed_text(program)};
         return succeeded;
@@ -304,6 +312,7 @@ private:
     // All of that, and the library until it is finished: a kill leaves none of it.
     std::vector<RemovedIfKilled> removed_if_killed_;
     NameClaims claims_;
+    Leftovers leftovers_; // the folders that the children write in
 };
 
 } // namespace
