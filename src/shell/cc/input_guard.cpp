@@ -67,8 +67,11 @@ public:
     bool report(Console& console) const {
         std::vector<Place> all_inputs = sources_;
         all_inputs.insert(all_inputs.end(), linked_.begin(), linked_.end());
+        std::vector<Place> pass_outputs;
+        for (const RoadFile& file : made_)
+            pass_outputs.push_back(file.place);
         std::vector<std::string> reported;
-        report(pass_outputs_, all_inputs, reported, console);
+        report(pass_outputs, all_inputs, reported, console);
         report(link_outputs_, sources_, reported, console);
         for (const auto& [path, message] : problems_) {
             if (std::ranges::find(reported, path) != reported.end())
@@ -97,9 +100,8 @@ private:
         const std::size_t earlier_roads = kept_.size();
         const std::size_t road_start = made_.size();
         for (const RoadOutput& output : outputs) {
-            pass_outputs_.emplace_back(output.role, output.path);
-            check_earlier_roads(pass_outputs_.back(), source_index, earlier_roads);
-            made_.push_back({pass_outputs_.back(), source_index});
+            made_.push_back({Place(output.role, output.path), source_index});
+            check_earlier_roads(made_.back().place, source_index, earlier_roads);
             if (!output.is_temporary)
                 kept_.push_back(made_.back());
         }
@@ -210,12 +212,11 @@ private:
     }
 
     const Settings& settings_;
-    std::vector<Place> sources_;      // what the user named, that the link does not read
-    std::vector<Place> linked_;       // what the link reads, which guards it against its outputs
-    std::vector<Place> pass_outputs_; // what the passes before the link write or remove
+    std::vector<Place> sources_; // what the user named, that the link does not read
+    std::vector<Place> linked_;  // what the link reads, which guards it against its outputs
     std::vector<Place> link_outputs_;
-    std::vector<RoadFile> made_; // the outputs of all roads, in the order made
-    std::vector<RoadFile> kept_; // those that stay
+    std::vector<RoadFile> made_; // what the passes before the link write or remove, in that order
+    std::vector<RoadFile> kept_; // those of them that stay
     std::vector<std::pair<std::string, std::string>> problems_; // an output, and what is wrong
 };
 
