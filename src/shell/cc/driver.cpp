@@ -29,7 +29,7 @@ int run(Arguments arguments, Console& console) {
         console.write(">> no source files\n");
         return exit_success;
     }
-    if (settings.dropped_options || refuses_command(settings, console))
+    if (settings.dropped_options || settings.unknown_model || refuses_command(settings, console))
         return exit_failure;
     try {
         ProgramRunner runner(console, settings.echo_level);

@@ -44,6 +44,10 @@ CFileNames c_file_names(const Settings& settings, const std::string& source) {
     return names;
 }
 
+const std::string& code_generator_input(const Settings& settings, const CFileNames& names) {
+    return settings.optimize ? names.optimized : names.intermediate;
+}
+
 AssemblyFileNames assembly_file_names(const Settings& settings, const std::string& source) {
     const std::string base = split_path(source).base;
     if (!settings.preprocess_asm)
@@ -75,7 +79,9 @@ bool has_option(const Settings& settings, Pass pass, std::string_view option) {
 void add_object_of(const Settings& settings, const std::string& assembly, const std::string& object,
                    std::vector<RoadOutput>& outputs) {
     using enum Pass;
-    outputs.push_back({"object", object, kvmac, false});
+    // An absolute listing is all that kvmac makes then, and an earlier object stays as it was.
+    if (!settings.absolute_listing)
+        outputs.push_back({"object", object, kvmac, false});
     if (lists_assembly(settings))
         outputs.push_back({"listing", listing_name(assembly), kvmac, false});
 }
@@ -98,7 +104,7 @@ std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileName
         outputs.push_back({"optimized file", names.optimized, kvtune, true});
     outputs.push_back({"work file", names.work_file, kvgen, true});
     if (settings.interlist) {
-        outputs.push_back({"temporary assembly file", names.generated, kvgen, true});
+        outputs.push_back({"temporary assembly file", names.generated, kvgen, true, true});
         outputs.push_back({"interlisted file", names.merged, kvmerge, true});
     }
     outputs.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
@@ -127,8 +133,10 @@ std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames&
     using enum Where;
     if (settings.preprocess_only)
         return {};
-    std::vector<HandedFile> files{{"intermediate file", names.intermediate, temporary_directory}};
-    if (settings.optimize && !settings.from_if)
+    std::vector<HandedFile> files;
+    if (!settings.from_if || !settings.optimize)
+        files.push_back({"intermediate file", names.intermediate, temporary_directory});
+    if (settings.optimize)
         files.push_back({"optimized file", names.optimized, temporary_directory});
     files.push_back({"work file", names.work_file, temporary_directory});
     if (settings.interlist) {
@@ -191,8 +199,9 @@ std::string linked_object(const Settings& settings, const InputFile& file) {
 
 bool lists_assembly(const Settings& settings) {
     const Words& options = settings.options_of(Pass::kvmac);
-    return std::ranges::any_of(
-        options, [](const std::string& option) { return option == "-l" || option == "-x"; });
+    return std::ranges::any_of(options, [](const std::string& option) {
+        return option == "-l" || option == "-x" || option == "-a";
+    });
 }
 
 std::string listing_name(const std::string& assembly) {

@@ -27,6 +27,10 @@ struct CFileNames {
 
 CFileNames c_file_names(const Settings& settings, const std::string& source);
 
+// What kvgen reads after the front end, and the optimizer if it runs. --z keeps it, and --g starts
+// from it, so that a run with the same options finds it where the earlier one left it.
+const std::string& code_generator_input(const Settings& settings, const CFileNames& names);
+
 struct AssemblyFileNames {
     std::string source;       // as handed to kvmac or, to be preprocessed, to kvfront
     std::string preprocessed; // with -ap
@@ -42,6 +46,9 @@ struct RoadOutput {
     std::string path;
     Pass writer;
     bool is_temporary;
+    // kvgen's output under -s: when the temporary directory is the current one, the merged file
+    // takes its place as the kept assembly file.
+    bool is_taken_by_merged = false;
 };
 
 // In the order in which the passes write them.

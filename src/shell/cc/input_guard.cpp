@@ -32,11 +32,19 @@ bool same_place(const Place& a, const Place& b) {
     return file_part(a.path) == file_part(b.path) && same_entry(a.path, b.path);
 }
 
-// An output that stays, and the source that it is made of.
-struct KeptOutput {
+// An output of a road, and the source that it is made of.
+struct RoadFile {
     Place place;
     std::size_t source; // among sources_
 };
+
+// kvmerge reads kvgen's output, and its own output then takes that name when the temporary
+// directory is the current one. Any other two files of one road at one name clash: the later
+// would replace the earlier, which a pass may yet read (-eo.asm would have kvmac write the object
+// over the assembly file that it reads).
+bool merged_over_generated(const RoadOutput& earlier, const RoadOutput& later) {
+    return earlier.is_taken_by_merged && later.writer == Pass::kvmerge && !later.is_temporary;
+}
 
 class Files {
 public:
@@ -49,16 +57,21 @@ public:
             else
                 add_object(file);
         }
-        if (settings.link_requested)
+        if (settings.link_requested) {
             add_link();
+            check_link_outputs();
+        }
     }
 
     // Says what is wrong; false when nothing is. Each output is named once.
     bool report(Console& console) const {
         std::vector<Place> all_inputs = sources_;
         all_inputs.insert(all_inputs.end(), linked_.begin(), linked_.end());
+        std::vector<Place> pass_outputs;
+        for (const RoadFile& file : made_)
+            pass_outputs.push_back(file.place);
         std::vector<std::string> reported;
-        report(pass_outputs_, all_inputs, reported, console);
+        report(pass_outputs, all_inputs, reported, console);
         report(link_outputs_, sources_, reported, console);
         for (const auto& [path, message] : problems_) {
             if (std::ranges::find(reported, path) != reported.end())
@@ -85,12 +98,14 @@ private:
         const std::size_t source_index = sources_.size();
         sources_.emplace_back("", source);
         const std::size_t earlier_roads = kept_.size();
+        const std::size_t road_start = made_.size();
         for (const RoadOutput& output : outputs) {
-            pass_outputs_.emplace_back(output.role, output.path);
-            check_earlier_roads(pass_outputs_.back(), source_index, earlier_roads);
+            made_.push_back({Place(output.role, output.path), source_index});
+            check_earlier_roads(made_.back().place, source_index, earlier_roads);
             if (!output.is_temporary)
-                kept_.push_back({pass_outputs_.back(), source_index});
+                kept_.push_back(made_.back());
         }
+        check_one_road(outputs, road_start);
         // With -s, and the current directory for temporaries, kvgen's file has the kept one's name.
         for (const RoadOutput& output : outputs) {
             const auto is_kept_too = [&](const RoadOutput& other) {
@@ -105,7 +120,7 @@ private:
     // are gone before the next road begins.
     void check_earlier_roads(const Place& output, std::size_t source, std::size_t roads) {
         for (std::size_t i = 0; i < roads; ++i) {
-            const KeptOutput& kept = kept_[i];
+            const RoadFile& kept = kept_[i];
             if (!same_place(output, kept.place) ||
                 same_place(sources_[source], sources_[kept.source]))
                 continue;
@@ -115,6 +130,43 @@ private:
                         sources_[source].path, kept.place.role, sources_[kept.source].path)});
             return;
         }
+    }
+
+    // `outputs` are made_ from `first` on.
+    void check_one_road(const std::vector<RoadOutput>& outputs, std::size_t first) {
+        for (std::size_t later = 1; later < outputs.size(); ++later) {
+            const RoadFile& file = made_[first + later];
+            for (std::size_t earlier = 0; earlier < later; ++earlier) {
+                if (merged_over_generated(outputs[earlier], outputs[later]) ||
+                    !same_place(file.place, made_[first + earlier].place))
+                    continue;
+                problems_.push_back(
+                    {file.place.path,
+                     format(">> the %s %s of %s would replace its %s\n", file.place.role,
+                            file.place.path, sources_[file.source].path, outputs[earlier].role)});
+                break;
+            }
+        }
+    }
+
+    // The link comes last, and what the roads made or kept before it, it must not replace: a
+    // temporary's name as little as a kept file's, which the user would take for what it was.
+    void check_link_outputs() {
+        for (const Place& output : link_outputs_)
+            if (const RoadFile* made = made_at(output))
+                problems_.push_back(
+                    {output.path,
+                     format(">> the %s %s would replace the %s of %s\n", output.role, output.path,
+                            made->place.role, sources_[made->source].path)});
+    }
+
+    // Under -s the kept assembly file may also be kvgen's temporary: it is named as kept.
+    const RoadFile* made_at(const Place& place) const {
+        const auto is_there = [&](const RoadFile& file) { return same_place(place, file.place); };
+        for (const std::vector<RoadFile>* files : {&kept_, &made_})
+            if (const auto file = std::ranges::find_if(*files, is_there); file != files->end())
+                return &*file;
+        return nullptr;
     }
 
     // The shell removes its temporaries, and what it removes must be a file of its own: through a
@@ -160,11 +212,11 @@ private:
     }
 
     const Settings& settings_;
-    std::vector<Place> sources_;      // what the user named, that the link does not read
-    std::vector<Place> linked_;       // what the link reads, which guards it against its outputs
-    std::vector<Place> pass_outputs_; // what the passes before the link write or remove
+    std::vector<Place> sources_; // what the user named, that the link does not read
+    std::vector<Place> linked_;  // what the link reads, which guards it against its outputs
     std::vector<Place> link_outputs_;
-    std::vector<KeptOutput> kept_; // the outputs of the roads that stay
+    std::vector<RoadFile> made_; // what the passes before the link write or remove, in that order
+    std::vector<RoadFile> kept_; // those of them that stay
     std::vector<std::pair<std::string, std::string>> problems_; // an output, and what is wrong
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/host/path_names.h"
 #include "common/host/text.h"
+#include "common/target/registers.h"
 
 #include <algorithm>
 #include <optional>
@@ -59,7 +60,7 @@ constexpr SimpleOption simple_options[] = {
     {"mt", {{{kvgen, "-t"}}}},
     {"mx", {{{kvtune, "-x"}, {kvgen, "-x"}, {kvmac, "-mx"}}}},
 
-    {"aa", {{{kvmac, "-a"}}}},
+    {"aa", {{{kvmac, "-a"}}}, &Settings::absolute_listing},
     {"al", {{{kvmac, "-l"}}}},
     {"ap", {}, &Settings::preprocess_asm},
     {"as", {{{kvmac, "-s"}}}},
@@ -79,6 +80,13 @@ constexpr SimpleOption simple_options[] = {
     {"-?", {{{kvfront, "-?"}}}},
 };
 // clang-format on
+
+// -ox and -om: expand inline functions.
+bool names_inlining(std::string_view optimization_letters) {
+    return std::ranges::any_of(optimization_letters, [](char letter) {
+        return to_lower(letter) == 'x' || to_lower(letter) == 'm';
+    });
+}
 
 FileKind kind_by_extension(const std::string& name, std::string_view asm_ext) {
     const std::string extension = to_lower(split_path(name).extension);
@@ -108,7 +116,10 @@ public:
     // What depends on several options together.
     void finish() {
         const bool saw_link_option = settings_.link_requested;
-        if (settings_.no_link || settings_.compile_only || settings_.preprocess_only)
+        // An absolute listing is made in place of the object, and the earlier object must not
+        // be linked as if it were the new one.
+        if (settings_.no_link || settings_.compile_only || settings_.preprocess_only ||
+            settings_.absolute_listing)
             settings_.link_requested = false;
         settings_.keep_asm |= settings_.compile_only || settings_.interlist;
         if (settings_.interlist)
@@ -156,7 +167,7 @@ private:
             case 'd':
             case 'u': return hand({kvfront}, whole);
             case 'i': return hand({kvfront, kvmac}, whole);
-            case 'v': return hand({kvfront, kvgen, kvtune, kvmac}, whole);
+            case 'v': return parse_model(whole, rest);
             case 'p':
             case 't':
             case 'm':
@@ -193,14 +204,30 @@ private:
         }
     }
 
+    // The passes read the number alike, but kvgen refuses a model it does not know, where kvmac
+    // assembles for the M61: refused here, a mistyped model fails every file before any pass.
+    void parse_model(const std::string& whole, std::string_view number) {
+        const std::int32_t model = leading_integer(number);
+        if (model != static_cast<int>(target::Model::m61) &&
+            model != static_cast<int>(target::Model::m71)) {
+            console_.print(">> unknown processor model %s: the models are -v61 and -v71\n", whole);
+            settings_.unknown_model = true;
+            return;
+        }
+        hand({kvfront, kvgen, kvtune, kvmac}, whole);
+    }
+
     void raise_quiet_level() {
         if (++settings_.quiet_level == 1)
             hand({kvfront, kvtune, kvgen, kvmac, kvmerge}, "-q");
     }
 
+    // -o and -o2 mean level 2, but -ox only asks for inlining, as -x does: a level given before
+    // it, or after it, stays.
     void parse_optimization(std::string_view letters) {
         settings_.optimize = true;
-        settings_.opt_level = 2;
+        if (!names_inlining(letters))
+            settings_.opt_level = 2;
         for (const char letter : letters) {
             if (letter >= '0' && letter <= '2')
                 settings_.opt_level = digit_value(letter);

@@ -72,7 +72,8 @@ bool PassSequence::compile_c_file(const std::string& source) {
 bool PassSequence::compile(Road& road) {
     const CFileNames& names = road.names;
     Temporaries& temporaries = road.temporaries;
-    std::string intermediate = names.intermediate;
+    std::string intermediate =
+        settings_.from_if ? code_generator_input(settings_, names) : names.intermediate;
     if (!settings_.from_if) {
         if (!settings_.preprocess_only)
             temporaries.hold(intermediate);
@@ -83,7 +84,7 @@ bool PassSequence::compile(Road& road) {
     }
     // Under --vv nothing was written: what has the name is from before.
     if (passes_run() || settings_.from_if)
-        road.headers = files_read(names.intermediate);
+        road.headers = files_read(intermediate);
     if (settings_.optimize && !settings_.from_if) {
         if (!spares_headers(kvtune, road))
             return false;

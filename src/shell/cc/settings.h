@@ -48,6 +48,7 @@ struct Settings {
     bool interlist = false;
     bool preprocess_only = false;
     bool preprocess_asm = false;
+    bool absolute_listing = false; // kvmac makes no object
     bool optimize = false;
     bool link_requested = false;
     bool no_link = false;
@@ -56,6 +57,7 @@ struct Settings {
     bool keep_intermediate = false; // kvgen keeps its input
     bool dropped_words = false;     // files or linker words past their limits: nothing is linked
     bool dropped_options = false;   // a pass's options past its limit: nothing is made
+    bool unknown_model = false;     // -v names no processor: nothing is made
     int opt_level = 2;
     int quiet_level = 0;
     int echo_level = 0;
