@@ -490,6 +490,12 @@ void OutputSet::mark(const std::string& target) {
         marks_.push_back(RemovedIfKilled::while_same(target));
 }
 
+void OutputSet::begin() {
+    begun_ = true;
+    for (const std::string& target : expected_)
+        mark(target);
+}
+
 const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {
     std::vector<OutputFile*> files;
     std::ranges::copy_if(given, std::back_inserter(files), std::identity());
@@ -511,14 +517,11 @@ const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {
             expected_.push_back(place->target);
         }
     // From here on a kill may find some of the set in place.
-    if (!begun_) {
-        begun_ = true;
-        for (const std::string& target : expected_)
-            mark(target);
-    } else {
+    if (!begun_)
+        begin();
+    else
         for (const Placing& placing : placings)
             mark(placing.target);
-    }
 
     for (std::size_t done = 0; done < files.size(); ++done) {
         if (!files[done]->commit()) {

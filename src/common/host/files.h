@@ -159,6 +159,11 @@ public:
     // to their own discard.
     [[nodiscard]] const OutputFile* commit(std::span<OutputFile* const> files);
 
+    // Some of the set is out already, though nothing was committed, as a map printed on standard
+    // output is from its first byte: from here on a kill takes the earlier file of every output
+    // that is expected. The first commit does this by itself.
+    void begin();
+
 private:
     void mark(const std::string& target);
 

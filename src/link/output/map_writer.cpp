@@ -226,14 +226,14 @@ std::unique_ptr<OutputFile> write_map(Link& link, OutputSet& outputs) {
         return nullptr;
     if (!name->empty())
         return write_map_file(link, *name);
-    // The map is out from its first byte on, as if put in place with nothing to commit: from then
-    // on a kill takes the earlier executable, which would not belong to it. So a reader that goes
-    // away, as in `kvbind -m "" ... | head`, ends the link by SIGPIPE and leaves no executable, as
-    // a map that cannot be written does. An input that the output replaces is spared.
+    // The map is out from its first byte on: from then on a kill takes the earlier executable,
+    // which would not belong to it. So a reader that goes away, as in `kvbind -m "" ... | head`,
+    // ends the link by SIGPIPE and leaves no executable, as a map that cannot be written does. An
+    // input that the output replaces is spared.
     const std::string& output = link.settings.output_file_name;
     if (!link.sources.includes(output)) {
         outputs.expect(output);
-        [[maybe_unused]] const OutputFile* none = outputs.commit({});
+        outputs.begin();
     }
     link.console.write('\n');
     MapWriter(link, link.console).write();
