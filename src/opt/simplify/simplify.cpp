@@ -2,6 +2,7 @@
 #include "opt/simplify/simplify.h"
 
 #include "common/host/format.h"
+#include "common/ifile/records.h"
 #include "opt/abort.h"
 #include "opt/simplify/fold.h"
 #include "opt/simplify/rules.h"
@@ -141,11 +142,11 @@ Node* dispatch(Function& fn, Node* node) {
 // as deep as they go on. A sound tree nests about once for each term of a chain that a rule moves
 // past the others, such as each (v[i] = i) lifted out of x + (v[1] = 1) + (v[2] = 2) ..., and such
 // chains cost memory with the square of their length: 20,000 terms take 18 GiB. So the bound on
-// depth only keeps the stack, which holds a million levels of a few hundred bytes (see
-// run_on_deep_stack).
+// depth only keeps the stack: it holds a walk over the deepest tree of a file (see
+// run_on_deep_stack), and as many levels of rewrites, which take a few hundred bytes each.
 constexpr std::size_t rewrite_floor = 10000;
 constexpr std::size_t rewrites_per_record = 4;
-constexpr int depth_limit = 1'000'000;
+constexpr std::size_t depth_limit = ifile::max_tree_depth;
 
 // One simplification, counted while it lasts.
 class Rewriting {
