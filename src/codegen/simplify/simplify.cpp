@@ -2,12 +2,32 @@
 
 #include "codegen/simplify/rules.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace kavrin::codegen {
 namespace {
 
-// Far beyond what a real statement takes. Every rule is optional, so stopping here only keeps a
-// monstrous tree from taking quadratic time or growing deeper than the stack.
-constexpr int max_rewrites = 200'000;
+// Far beyond what a real statement takes: about one rewrite for each node of its tree (a chain of
+// 50,000 terms of mixed operators takes 361,000 for its 350,000 nodes), so the bound grows with the
+// tree. Every rule is optional, so stopping here only keeps rules that would take turns, on a tree
+// that no C program gives, from going on for ever or growing it deeper than the stack.
+constexpr std::size_t rewrite_floor = 200'000;
+constexpr std::size_t rewrites_per_node = 8;
+
+std::size_t tree_size(const Node* tree) {
+    std::size_t size = 0;
+    std::vector<const Node*> pending{tree};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        ++size;
+        for (const Node* operand : {node->left, node->right})
+            if (operand)
+                pending.push_back(operand);
+    }
+    return size;
+}
 
 Use use_of_left(const Node& node, Use use) {
     if (node.cl() == OpClass::choice || node.cl() == OpClass::logical)
@@ -35,8 +55,9 @@ Node* first_rule(const Site& site) {
 
 class Simplifier {
 public:
-    Simplifier(NodePool& nodes, const Options& options)
-        : nodes_(nodes), narrow_mpyi_(options.use_mpyi && !options.is_model_71()) {}
+    Simplifier(NodePool& nodes, const Options& options, std::size_t max_rewrites)
+        : nodes_(nodes), narrow_mpyi_(options.use_mpyi && !options.is_model_71()),
+          max_rewrites_(max_rewrites) {}
 
     Node* simplify(Node* node, Use use) {
         if (!node->left)
@@ -64,8 +85,8 @@ private:
 
     // Applies rules to the node until none is left. True when there was one.
     bool rewrite(Node*& node, Use use) {
-        const int before = rewrites_;
-        while (node->left && rewrites_ < max_rewrites) {
+        const std::size_t before = rewrites_;
+        while (node->left && rewrites_ < max_rewrites_) {
             Node* replacement = first_rule(site(*node, use));
             if (!replacement)
                 break;
@@ -77,13 +98,15 @@ private:
 
     NodePool& nodes_;
     bool narrow_mpyi_;
-    int rewrites_ = 0;
+    std::size_t max_rewrites_;
+    std::size_t rewrites_ = 0;
 };
 
 } // namespace
 
 Node* opt_tree(Node* tree, Use use, NodePool& nodes, const Options& options) {
-    return Simplifier(nodes, options).simplify(tree, use);
+    const std::size_t max_rewrites = rewrite_floor + rewrites_per_node * tree_size(tree);
+    return Simplifier(nodes, options, max_rewrites).simplify(tree, use);
 }
 
 } // namespace kavrin::codegen

@@ -21,7 +21,7 @@ namespace kavrin::opt {
 
 // What the simplifier has done for the node that a phase handed it last, to bound the rewrites.
 struct RewriteCount {
-    int depth = 0;         // of the simplifications in progress
+    std::size_t depth = 0; // of the simplifications in progress
     std::size_t total = 0; // since the outermost began
     std::size_t limit = 0; // of the total, set as the outermost begins
     bool left_off = false; // the outermost stopped at a bound

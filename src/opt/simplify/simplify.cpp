@@ -2,6 +2,7 @@
 #include "opt/simplify/simplify.h"
 
 #include "common/host/format.h"
+#include "common/ifile/records.h"
 #include "opt/abort.h"
 #include "opt/simplify/fold.h"
 #include "opt/simplify/rules.h"
@@ -130,13 +131,22 @@ Node* dispatch(Function& fn, Node* node) {
 // Every rule leads towards one canonical form, but on a tree that no C program gives, such as
 // a sum of structures, two rules may undo each other for ever. Each rewrite simplifies the tree it
 // builds, so past these bounds the simplifier stops rewriting and leaves the tree as it stands:
-// right, only not in its simplest form. Sound trees stay far below them. A node takes a few
-// rewrites for each node of its tree, all of which the function's zone has made by then, so the
-// bound on rewrites grows with what the zone has made: a chain of 20,000 tests takes 65,000
-// rewrites at one node, among two million records. The rewrites nest a few dozen deep.
+// right, only not in its simplest form. Sound trees never come near them.
+//
+// A node takes a few rewrites for each node of its tree, all of which the function's zone has made
+// by then, so the bound on rewrites grows with what the zone has made: a chain of 50,000 tests
+// takes 131,000 rewrites at one node, among five million records. This bound ends rules that take
+// turns.
+//
+// A rewrite whose result the simplifier takes up again nests in it, so rules that take turns nest
+// as deep as they go on. A sound tree nests about once for each term of a chain that a rule moves
+// past the others, such as each (v[i] = i) lifted out of x + (v[1] = 1) + (v[2] = 2) ..., and such
+// chains cost memory with the square of their length: 20,000 terms take 18 GiB. So the bound on
+// depth only keeps the stack: it holds a walk over the deepest tree of a file (see
+// run_on_deep_stack), and as many levels of rewrites, which take a few hundred bytes each.
 constexpr std::size_t rewrite_floor = 10000;
 constexpr std::size_t rewrites_per_record = 4;
-constexpr int depth_limit = 500;
+constexpr std::size_t depth_limit = ifile::max_tree_depth;
 
 // One simplification, counted while it lasts.
 class Rewriting {
