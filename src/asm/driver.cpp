@@ -236,9 +236,17 @@ int assemble(const Options& options, Console& console) {
     }
     // A name that was not defined, or a directory not searched, may have changed the code.
     const bool left_out_options = options.count_messages(true) > 0;
-    if (left_out_options || options.absolute_listing) {
+    if (left_out_options) {
         outputs.commit_listing();
-        return left_out_options ? exit_failure : exit_success;
+        return exit_failure;
+    }
+    // What it printed is part of the run: when it did not get out, the listing and the object go
+    // as after a failed write, and the message is the one for standard output.
+    if (console.lost_output())
+        throw FatalError{};
+    if (options.absolute_listing) {
+        outputs.commit_listing();
+        return exit_success;
     }
     outputs.commit_with_object(make_object_file(pass.module, pass.entries, pass.debug,
                                                 static_cast<std::uint32_t>(start_time)));
