@@ -1,7 +1,6 @@
 #include "shell/leftovers.h"
 
 #include "common/host/files.h"
-#include "common/host/format.h"
 #include "common/host/path_names.h"
 
 #include <algorithm>
@@ -14,13 +13,12 @@
 namespace kavrin::shell {
 namespace {
 
-// ".kv<process>-<n>.tmp", as the output layer names a temporary.
+// The prefix, a count and the suffix, as the output layer names a temporary.
 bool is_temporary_of(std::string_view name, std::string_view prefix) {
-    constexpr std::string_view suffix = ".tmp";
-    if (!name.starts_with(prefix) || !name.ends_with(suffix))
+    if (!name.starts_with(prefix) || !name.ends_with(temporary_suffix))
         return false;
     const std::string_view number =
-        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        name.substr(prefix.size(), name.size() - prefix.size() - temporary_suffix.size());
     return !number.empty() && std::ranges::all_of(number, [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) != 0;
     });
@@ -57,7 +55,7 @@ void Leftovers::pass_starts() {
 }
 
 std::vector<std::string> Leftovers::of(pid_t process) const {
-    const std::string prefix = format(".kv%d-", process);
+    const std::string prefix = temporary_prefix(process);
     std::vector<std::string> found;
     for (const Folder& folder : folders_) {
         const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir((folder.path + ".").c_str()),

@@ -1,5 +1,6 @@
 #include "common/host/files.h"
 
+#include "common/host/format.h"
 #include "common/host/interrupts.h"
 #include "common/host/path_names.h"
 
@@ -115,7 +116,8 @@ mode_t take_over(const struct stat& earlier, ChangeOwner change_owner) {
 // that no kill can come between.
 int create_temporary_beside(const std::string& path, std::optional<RemovedIfKilled>& marked) {
     for (int attempt = 0;; ++attempt) {
-        marked.emplace(format("%s.kv%d-%d.tmp", split_path(path).directory, ::getpid(), attempt));
+        marked.emplace(format("%s%s%d%s", split_path(path).directory, temporary_prefix(::getpid()),
+                              attempt, temporary_suffix));
         const int descriptor = ::open(marked->path().c_str(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode);
         if (descriptor >= 0)
@@ -331,6 +333,10 @@ ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
     if (file->commit())
         return ReplaceResult::done;
     return file->renaming_failed_ ? ReplaceResult::cannot_rename : ReplaceResult::cannot_write;
+}
+
+std::string temporary_prefix(pid_t process) {
+    return format(".kv%d-", process);
 }
 
 bool write_all(int descriptor, std::string_view bytes) {

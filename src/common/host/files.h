@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace kavrin {
@@ -79,6 +80,11 @@ enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
 [[nodiscard]] ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
 bool write_all(int descriptor, std::string_view bytes);
+
+// An OutputFile is written under a temporary beside its file, named by the process that writes it
+// and a count: ".kv1234-0.tmp". So a program that ran another one can find what that one left.
+constexpr std::string_view temporary_suffix = ".tmp";
+std::string temporary_prefix(pid_t process);
 
 // What an output that is not committed leaves of the file that had its name before: an earlier
 // result would pass for the one that failed, so it goes, unless the program's rules keep it (an
