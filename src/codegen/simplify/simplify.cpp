@@ -3,31 +3,18 @@
 #include "codegen/simplify/rules.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace kavrin::codegen {
 namespace {
 
 // Far beyond what a real statement takes: about one rewrite for each node of its tree (a chain of
 // 50,000 terms of mixed operators takes 361,000 for its 350,000 nodes), so the bound grows with the
-// tree. Every rule is optional, so stopping here only keeps rules that would take turns, on a tree
-// that no C program gives, from going on for ever or growing it deeper than the stack.
+// tree. Its size comes from the pool, which has counted every node that it made for the statement
+// (no fewer than the tree has), so the bound costs no walk over the tree. Every rule is optional,
+// so stopping here only keeps rules that would take turns, on a tree that no C program gives, from
+// going on for ever or growing it deeper than the stack.
 constexpr std::size_t rewrite_floor = 200'000;
 constexpr std::size_t rewrites_per_node = 8;
-
-std::size_t tree_size(const Node* tree) {
-    std::size_t size = 0;
-    std::vector<const Node*> pending{tree};
-    while (!pending.empty()) {
-        const Node* node = pending.back();
-        pending.pop_back();
-        ++size;
-        for (const Node* operand : {node->left, node->right})
-            if (operand)
-                pending.push_back(operand);
-    }
-    return size;
-}
 
 Use use_of_left(const Node& node, Use use) {
     if (node.cl() == OpClass::choice || node.cl() == OpClass::logical)
@@ -55,9 +42,9 @@ Node* first_rule(const Site& site) {
 
 class Simplifier {
 public:
-    Simplifier(NodePool& nodes, const Options& options, std::size_t max_rewrites)
+    Simplifier(NodePool& nodes, const Options& options)
         : nodes_(nodes), narrow_mpyi_(options.use_mpyi && !options.is_model_71()),
-          max_rewrites_(max_rewrites) {}
+          max_rewrites_(rewrite_floor + rewrites_per_node * nodes.nodes_made()) {}
 
     Node* simplify(Node* node, Use use) {
         if (!node->left)
@@ -105,8 +92,10 @@ private:
 } // namespace
 
 Node* opt_tree(Node* tree, Use use, NodePool& nodes, const Options& options) {
-    const std::size_t max_rewrites = rewrite_floor + rewrites_per_node * tree_size(tree);
-    return Simplifier(nodes, options, max_rewrites).simplify(tree, use);
+    // No rule rewrites a leaf, and most initial values are one.
+    if (!tree->left)
+        return tree;
+    return Simplifier(nodes, options).simplify(tree, use);
 }
 
 } // namespace kavrin::codegen

@@ -6,6 +6,7 @@ namespace kavrin::codegen {
 
 Node* NodePool::make_node(Op op, Node* left, Node* right, TypeWord type) {
     Node* node = arena_.make<Node>();
+    ++nodes_made_;
     node->op = op;
     node->ty = node->own_type = type;
     node->left = left;
@@ -21,6 +22,7 @@ Node* NodePool::make_icon(std::int32_t value, TypeWord type) {
 
 Node* NodePool::copy_node(const Node& node) {
     Node* copy = arena_.make<Node>(node);
+    ++nodes_made_;
     copy->memo = {};
     return copy;
 }
@@ -30,6 +32,7 @@ std::string_view NodePool::keep_text(std::string_view text) {
 }
 
 void NodePool::clear() {
+    nodes_made_ = 0;
     arena_.reset();
 }
 

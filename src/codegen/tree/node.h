@@ -8,6 +8,7 @@
 #include "codegen/tree/operators.h"
 #include "common/host/arena.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -92,8 +93,12 @@ public:
     std::string_view keep_text(std::string_view text);
     void clear();
 
+    // Since the pool was last emptied: no fewer than any tree in it has.
+    std::size_t nodes_made() const { return nodes_made_; }
+
 private:
     Arena arena_;
+    std::size_t nodes_made_ = 0;
 };
 
 // Whether the node's own operation does more than yield a value.
