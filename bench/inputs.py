@@ -145,6 +145,14 @@ def all_of(operands):
     return chain_of_tests(operands, "&&")
 
 
+def initializer_table(count):
+    """A file of one table of constants, eight a line, as a tool writes a filter's coefficients."""
+    choose = random.Random(count).randrange
+    values = [f"{choose(-100_000, 100_000)}," for _ in range(count)]
+    lines = [" ".join(values[i:i + 8]) for i in range(0, count, 8)]
+    return f"int coefficients[{count}] = {{\n    " + "\n    ".join(lines) + "\n};\n"
+
+
 def rom_contents(words):
     """The same data as assembly source and as the bytes of a ROM."""
     data = random.Random(words).randbytes(4 * words)
