@@ -23,6 +23,12 @@ bool satisfies(SectionKind actual, SectionKind requested) {
            (requested == SectionKind::named && actual != SectionKind::uninitialized);
 }
 
+// The header of a section counts its relocations and its line numbers in 16 bits.
+FatalError too_many_entries(std::string_view kind, std::string_view section_name) {
+    return {format(">> Too many %s entries in section %s (%u max), aborting\n", kind, section_name,
+                   coff::max_section_entries)};
+}
+
 } // namespace
 
 FatalError section_too_large(std::string_view name) {
@@ -73,7 +79,8 @@ void Sections::place(std::string_view name, std::uint32_t address) {
 void Sections::emit_words(std::uint32_t word, std::uint32_t count) {
     current_->location += count;
     if (emitting_) {
-        check_size(current_->words.size() + count, max_section_words);
+        if (current_->words.size() + count > max_section_words)
+            throw section_too_large(current_->name);
         std::fill_n(std::back_inserter(current_->words), count, word);
     }
 }
@@ -82,7 +89,8 @@ void Sections::add_relocation(const Reference& reference) {
     const Value& target = reference.target;
     if (!emitting_ || target.is_absolute())
         return;
-    check_size(current_->relocations.size() + 1, coff::max_section_entries);
+    if (current_->relocations.size() == coff::max_section_entries)
+        throw too_many_entries("relocation", current_->name);
     coff::Relocation entry{.r_vaddr = location(), .r_type = reference.type};
     if (reference.type == coff::RelocationType::R_HIGHWORD)
         entry.r_extra = static_cast<std::uint16_t>(target.bits);
@@ -91,7 +99,8 @@ void Sections::add_relocation(const Reference& reference) {
 }
 
 void Sections::add_line_entry(coff::LineNumber line) {
-    check_size(current_->lines.size() + 1, coff::max_section_entries);
+    if (current_->lines.size() == coff::max_section_entries)
+        throw too_many_entries("line number", current_->name);
     current_->lines.push_back(line);
 }
 
@@ -147,11 +156,6 @@ Section& Sections::make(SectionKind kind, std::string_view name) {
         section.location = section.start_address = *address;
     by_name_[name] = &section;
     return section;
-}
-
-void Sections::check_size(std::size_t size, std::size_t limit) const {
-    if (size > limit)
-        throw section_too_large(current_->name);
 }
 
 } // namespace kavrin::assembler

@@ -109,7 +109,6 @@ public:
 
 private:
     Section& make(SectionKind kind, std::string_view name);
-    void check_size(std::size_t size, std::size_t limit) const;
 
     std::deque<Section> sections_;
     NameMap<Section*> by_name_{LetterCase::significant};

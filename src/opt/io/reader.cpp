@@ -6,6 +6,17 @@ namespace kavrin::opt {
 
 using ifile::ScopeKind;
 
+namespace {
+
+// Below -o1 no call is integrated, so a static inline function is written as a static one: kvgen
+// would pass over a body whose flags say that it is kept only for integration.
+void keep_static_inline_body(Symbol& symbol) {
+    if (symbol.stype.is_function())
+        symbol.sflags.clear(ifile::SymbolFlag::is_static_inline);
+}
+
+} // namespace
+
 Reader::Reader(ifile::Reader& in, RecordWriter& out, Zone& global_zone,
                std::string command_line_comment)
     : in_(in), out_(out), global_zone_(global_zone), scopes_(global_zone),
@@ -103,6 +114,8 @@ void Reader::take(const ifile::SymbolRecord& record) {
     if (record.sclass == StorageClass::C_LABEL && !record.is_initialized)
         return;
     Symbol* symbol = scopes_.make_symbol(record, fn_->zone);
+    if (fn_->options.opt_level == 0)
+        keep_static_inline_body(*symbol);
     if ((symbol->is_auto() && symbol->level != body_level) ||
         (record.is_initialized && !symbol->is_static_storage()))
         reject_input(format("'%s' has the wrong storage class", symbol->name));

@@ -90,6 +90,10 @@ void Directives::check_directives() {
             range.fill = settings_.fill;
         name_files(range, number);
     }
+    // As with a range's files: an earlier file of a name left over could pass for an image.
+    if (output_names_used_ < settings_.output_names.size())
+        reporter_.warning("too many output files named by -o (%d given, %d used)",
+                          settings_.output_names.size(), output_names_used_);
     if (settings_.zero_mode && !settings_.image_mode) {
         reporter_.warning("-zero requires -image: ignored");
         settings_.zero_mode = false;
