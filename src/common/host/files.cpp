@@ -164,32 +164,46 @@ std::optional<Destination> destination_of(const std::string& path) {
     return Destination{*target, false};
 }
 
-// File systems whose directories compare names regardless of case, by their magic numbers.
-constexpr std::uint32_t case_blind_file_systems[] = {
-    0x4d44,     // FAT: msdos, vfat
-    0x2011bab0, // exFAT
-    0x5346544e, // NTFS
-    0x7366746e, // ntfs3
-    0x482b,     // HFS+
-    0xff534d42, // CIFS
-    0xfe534d42, // SMB2
-    0x517b,     // SMB
+// How a directory compares the last parts of names.
+enum class NameRule : std::uint8_t {
+    as_spelt,
+    folded,         // regardless of case
+    folded_trimmed, // and without the dots at its end, which FAT and exFAT drop
 };
 
-// Whether the directory holds `A.OBJ` and `a.obj` at one name. Where it cannot be told, as in a
-// directory that may be searched but not read, names are taken as spelt.
-bool folds_case(const std::string& directory) {
+struct FileSystemRule {
+    std::uint32_t magic; // statfs's f_type
+    NameRule rule;
+};
+
+constexpr FileSystemRule case_blind_file_systems[] = {
+    {0x4d44, NameRule::folded_trimmed},     // FAT: msdos, vfat
+    {0x2011bab0, NameRule::folded_trimmed}, // exFAT
+    {0x5346544e, NameRule::folded},         // NTFS
+    {0x7366746e, NameRule::folded},         // ntfs3
+    {0x482b, NameRule::folded},             // HFS+
+    {0xff534d42, NameRule::folded},         // CIFS
+    {0xfe534d42, NameRule::folded},         // SMB2
+    {0x517b, NameRule::folded},             // SMB
+};
+
+// Whether the directory holds `A.OBJ` and `a.obj` at one name: by its file system, or by its own
+// casefold attribute. Where that cannot be read, as in a directory that may be searched but not
+// read, names are taken as spelt.
+NameRule name_rule_of(const std::string& directory) {
     struct statfs system {};
     if (::statfs(directory.c_str(), &system) != 0)
-        return false;
-    if (std::ranges::find(case_blind_file_systems, static_cast<std::uint32_t>(system.f_type)) !=
-        std::end(case_blind_file_systems))
-        return true;
+        return NameRule::as_spelt;
+    const auto* known = std::ranges::find(
+        case_blind_file_systems, static_cast<std::uint32_t>(system.f_type), &FileSystemRule::magic);
+    if (known != std::end(case_blind_file_systems))
+        return known->rule;
     const Descriptor folder(
         ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
-    return folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & FS_CASEFOLD_FL) != 0;
+    const bool folds = folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+                       (flags & FS_CASEFOLD_FL) != 0;
+    return folds ? NameRule::folded : NameRule::as_spelt;
 }
 
 std::string fold_ascii(std::string name) {
@@ -308,11 +322,14 @@ std::optional<FilePlace> place_of(const std::string& path) {
     if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return std::nullopt;
     std::string name(file_part(*target));
-    if (folds_case(directory)) {
+    const NameRule rule = name_rule_of(directory);
+    if (rule != NameRule::as_spelt) {
         if (exists)
             name = stored_name(directory, file.st_ino, name);
         name = fold_ascii(name);
     }
+    if (rule == NameRule::folded_trimmed && name.find_first_not_of('.') != std::string::npos)
+        name.erase(name.find_last_not_of('.') + 1);
     return FilePlace{{folder.st_dev, folder.st_ino}, std::move(name)};
 }
 

@@ -51,7 +51,8 @@ bool same_file(const std::string& a, const std::string& b);
 // names. A directory that ignores case (FAT, exFAT, NTFS, SMB shares, HFS+, or one with the
 // casefold attribute of ext4 and f2fs) holds `A.OBJ` and `a.obj` at one place: there the name is
 // folded, in ASCII, or taken as the directory stores it where the file exists already, which
-// settles the other letters too. The file need not exist, and no name is compared as it is spelt.
+// settles the other letters too; FAT and exFAT also drop the dots at its end. The file need not
+// exist, and no name is compared as it is spelt.
 //
 // Two names are one file exactly when they have one place. An output is renamed into place, so
 // it replaces the entry that its name leads to and no other: two hard links of one file are two
