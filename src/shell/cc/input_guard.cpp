@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -113,15 +112,19 @@ private:
         }
         check_one_road(outputs, road_start);
         // With -s, and the current directory for temporaries, kvgen's file is the kept one.
-        for (std::size_t i = 0; i < outputs.size(); ++i) {
-            const auto is_kept_too = [&](std::size_t other) {
-                return outputs[other]->is_kept &&
-                       same_place(made_[road_start + other].place, made_[road_start + i].place);
-            };
-            if (outputs[i]->is_temporary &&
-                std::ranges::none_of(std::views::iota(std::size_t{0}, outputs.size()), is_kept_too))
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (outputs[i]->is_temporary && !is_kept_too(outputs, road_start, i))
                 check_temporary(*outputs[i]);
-        }
+    }
+
+    // Whether the `index`th of a road's outputs, made_ from `first` on, is also one that it keeps.
+    bool is_kept_too(const std::vector<const RoadFile*>& outputs, std::size_t first,
+                     std::size_t index) const {
+        for (std::size_t other = 0; other < outputs.size(); ++other)
+            if (outputs[other]->is_kept &&
+                same_place(made_[first + other].place, made_[first + index].place))
+                return true;
+        return false;
     }
 
     // What one road keeps, a later road of another source must not replace. Its temporaries
