@@ -310,9 +310,12 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 std::optional<FilePlace> place_of(const std::string& path) {
-    const std::optional<std::string> target = output_target(path);
-    if (!target || file_part(*target).empty())
+    // What is written directly has no place: as destination_of, a device, a pipe, or a link of
+    // the host's own (/dev/stdout into a pipe) that names no file that a rename could reach.
+    const std::optional<Destination> destination = destination_of(path);
+    if (!destination || destination->is_direct || file_part(destination->target).empty())
         return std::nullopt;
+    const std::string* target = &destination->target;
     struct stat file {};
     const bool exists = ::stat(target->c_str(), &file) == 0;
     if (exists ? !S_ISREG(file.st_mode) : errno != ENOENT)
