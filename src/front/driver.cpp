@@ -58,10 +58,11 @@ void report_unopened(const OutputKind& kind, const std::string& name, std::strin
 }
 
 // Why `name` may not be written, if it may not: no output takes the place of the source, nor of
-// another output.
+// another output. An output is renamed into its place, so a hard link of the source is not the
+// source's place, and the source stays as it was.
 std::optional<std::string> refusal(const std::string& name, const Outputs& opened,
                                    const Context& context) {
-    if (same_file(name, context.position.file))
+    if (same_entry(name, context.position.file))
         return "it is the source file";
     if (const OutputKind* other = opened.kind_at(name))
         return format("it is the %s as well", other->title);
@@ -131,7 +132,7 @@ void compile(Context& context, std::string_view source, Outputs& outputs, Argume
 
 bool has_included(const Context& context, const std::string& name) {
     return std::ranges::any_of(context.included,
-                               [&](const std::string& header) { return same_file(header, name); });
+                               [&](const std::string& header) { return same_entry(header, name); });
 }
 
 // Only now are the headers known that an output must spare, as it spared the source at the start.

@@ -198,11 +198,17 @@ TEST_F(Scratch, AReplacedFileKeepsItsGroupWhenItCannotKeepItsOwner) {
     EXPECT_EQ(made.st_mode & 07777, 0664U);
 }
 
+// A name is the entry that it leads to, there or not yet: through any chain of links, and never
+// by its spelling. A hard link is an entry of its own, which an output replaces alone.
 TEST_F(Scratch, OutputsAreOneWhenTheyAreOneEntryInOneFolder) {
     make("a.out", "x");
     directory("sub");
     link("sub/to-a", "../a.out");
     link("sub/to-new", "../new.out");
+    link("first", "sub/second");
+    link("sub/second", "../sub/new.out");
+    link("folder", "sub");
+    ASSERT_EQ(::link(at("a.out").c_str(), at("hard.out").c_str()), 0);
     ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
     struct Case {
         std::string first, second;
@@ -214,6 +220,10 @@ TEST_F(Scratch, OutputsAreOneWhenTheyAreOneEntryInOneFolder) {
                                                         {"new.out", "sub/to-new", true},
                                                         {"new.out", "sub/new.out", false},
                                                         {"a.out", "new.out", false},
+                                                        {"first", "sub/new.out", true},
+                                                        {"folder/new.out", "sub/new.out", true},
+                                                        {"a.out", "hard.out", false},
+                                                        {"sub", "folder", false},
                                                         {"pipe", "./pipe", false}})
         EXPECT_EQ(same_entry(at(test.first), at(test.second)), test.same)
             << test.first << " and " << test.second;

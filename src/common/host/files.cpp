@@ -9,10 +9,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -160,6 +164,72 @@ std::optional<Destination> destination_of(const std::string& path) {
     return Destination{*target, false};
 }
 
+// How a directory compares the last parts of names.
+enum class NameRule : std::uint8_t {
+    as_spelt,
+    folded,         // regardless of case
+    folded_trimmed, // and without the dots at its end, which FAT and exFAT drop
+};
+
+struct FileSystemRule {
+    std::uint32_t magic; // statfs's f_type
+    NameRule rule;
+};
+
+constexpr FileSystemRule case_blind_file_systems[] = {
+    {0x4d44, NameRule::folded_trimmed},     // FAT: msdos, vfat
+    {0x2011bab0, NameRule::folded_trimmed}, // exFAT
+    {0x5346544e, NameRule::folded},         // NTFS
+    {0x7366746e, NameRule::folded},         // ntfs3
+    {0x482b, NameRule::folded},             // HFS+
+    {0xff534d42, NameRule::folded},         // CIFS
+    {0xfe534d42, NameRule::folded},         // SMB2
+    {0x517b, NameRule::folded},             // SMB
+};
+
+// Whether the directory holds `A.OBJ` and `a.obj` at one name: by its file system, or by its own
+// casefold attribute. Where that cannot be read, as in a directory that may be searched but not
+// read, names are taken as spelt.
+NameRule name_rule_of(const std::string& directory) {
+    struct statfs system {};
+    if (::statfs(directory.c_str(), &system) != 0)
+        return NameRule::as_spelt;
+    const auto* known = std::ranges::find(
+        case_blind_file_systems, static_cast<std::uint32_t>(system.f_type), &FileSystemRule::magic);
+    if (known != std::end(case_blind_file_systems))
+        return known->rule;
+    const Descriptor folder(
+        ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    int flags = 0;
+    const bool folds = folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+                       (flags & FS_CASEFOLD_FL) != 0;
+    return folds ? NameRule::folded : NameRule::as_spelt;
+}
+
+std::string fold_ascii(std::string name) {
+    std::ranges::transform(name, name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return name;
+}
+
+// The name under which a directory that folds case keeps the file `inode` that `name` reaches:
+// its only entry, or of several hard links the one that `name` spells. `name` where the
+// directory cannot be read.
+std::string stored_name(const std::string& directory, ino_t inode, const std::string& name) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), ::closedir);
+    if (!folder)
+        return name;
+    std::vector<std::string> entries;
+    while (const dirent* entry = ::readdir(folder.get()))
+        if (entry->d_ino == inode)
+            entries.emplace_back(entry->d_name);
+    if (entries.size() == 1)
+        return entries.front();
+    const auto spelt = std::ranges::find(entries, fold_ascii(name), fold_ascii);
+    return spelt != entries.end() ? *spelt : name;
+}
+
 // The whole of an open file, from where it stands.
 std::optional<std::string> read_descriptor(int descriptor) {
     struct stat status {};
@@ -239,26 +309,36 @@ bool same_file(const std::string& a, const std::string& b) {
     return first && first == identity_of(b);
 }
 
+std::optional<FilePlace> place_of(const std::string& path) {
+    // What is written directly has no place: as destination_of, a device, a pipe, or a link of
+    // the host's own (/dev/stdout into a pipe) that names no file that a rename could reach.
+    const std::optional<Destination> destination = destination_of(path);
+    if (!destination || destination->is_direct || file_part(destination->target).empty())
+        return std::nullopt;
+    const std::string* target = &destination->target;
+    struct stat file {};
+    const bool exists = ::stat(target->c_str(), &file) == 0;
+    if (exists ? !S_ISREG(file.st_mode) : errno != ENOENT)
+        return std::nullopt;
+    const std::string directory = split_path(*target).directory + ".";
+    struct stat folder {};
+    if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return std::nullopt;
+    std::string name(file_part(*target));
+    const NameRule rule = name_rule_of(directory);
+    if (rule != NameRule::as_spelt) {
+        if (exists)
+            name = stored_name(directory, file.st_ino, name);
+        name = fold_ascii(name);
+    }
+    if (rule == NameRule::folded_trimmed && name.find_first_not_of('.') != std::string::npos)
+        name.erase(name.find_last_not_of('.') + 1);
+    return FilePlace{{folder.st_dev, folder.st_ino}, std::move(name)};
+}
+
 bool same_entry(const std::string& first, const std::string& second) {
-    if (!names_a_file(first) || !names_a_file(second))
-        return false;
-    if (same_file(first, second))
-        return true;
-    // Anything but a regular file, or none, is written directly, and is no place of its own.
-    const auto is_place = [](const std::string& path) {
-        struct stat status {};
-        return ::stat(path.c_str(), &status) != 0 ? errno == ENOENT : S_ISREG(status.st_mode);
-    };
-    const auto directory_of = [](const std::string& path) {
-        struct stat status {};
-        const bool found = ::stat((split_path(path).directory + ".").c_str(), &status) == 0;
-        return found ? std::optional(FileIdentity{status.st_dev, status.st_ino}) : std::nullopt;
-    };
-    const std::string a = output_target(first).value_or(first);
-    const std::string b = output_target(second).value_or(second);
-    const std::optional<FileIdentity> directory = directory_of(a);
-    return is_place(a) && is_place(b) && !file_part(a).empty() && file_part(a) == file_part(b) &&
-           directory && directory == directory_of(b);
+    const std::optional<FilePlace> place = place_of(first);
+    return place && place == place_of(second);
 }
 
 bool remove_file(const std::string& path) {

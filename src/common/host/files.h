@@ -46,10 +46,32 @@ std::optional<FileIdentity> identity_of(const std::string& path);
 // Whether both names lead to one existing regular file.
 bool same_file(const std::string& a, const std::string& b);
 
-// Whether both names lead to one place in one directory, where a file may be made: a file that is
-// not there yet, or one existing file. This is how outputs are told from each other and from
-// inputs, before any of them is written. A device or a pipe is no such place: any number of
-// outputs may go to /dev/null.
+// Where a file named `path` is, or is made: the directory that the chain of symbolic links
+// starting at `path` ends in, and the last part of the name there, as that directory compares
+// names. A directory that ignores case (FAT, exFAT, NTFS, SMB shares, HFS+, or one with the
+// casefold attribute of ext4 and f2fs) holds `A.OBJ` and `a.obj` at one place: there the name is
+// folded, in ASCII, or taken as the directory stores it where the file exists already, which
+// settles the other letters too; FAT and exFAT also drop the dots at its end. The file need not
+// exist, and no name is compared as it is spelt.
+//
+// Two names are one file exactly when they have one place. An output is renamed into place, so
+// it replaces the entry that its name leads to and no other: two hard links of one file are two
+// places, and an output at one leaves the file at the other as it was.
+//
+// Nothing for a device, a pipe or a directory, which are written directly or not at all (any
+// number of outputs may go to /dev/null), nor for a name that leads nowhere: a chain of links
+// that does not end, a directory that is not there or cannot be searched.
+struct FilePlace {
+    FileIdentity directory;
+    std::string name;
+
+    friend auto operator<=>(const FilePlace&, const FilePlace&) = default;
+};
+
+std::optional<FilePlace> place_of(const std::string& path);
+
+// Whether both names have one place: a file there may replace the other's. This is how outputs
+// are told from each other and from inputs, before any of them is written.
 bool same_entry(const std::string& a, const std::string& b);
 
 // Removes a regular file, and nothing else: an output may be /dev/null. Through a symbolic link it

@@ -2,6 +2,7 @@
 
 #include "common/host/path_names.h"
 #include "common/host/program_runner.h"
+#include "shell/cc/linker_words.h"
 
 #include <algorithm>
 
@@ -13,6 +14,17 @@ std::string in_directory(std::string_view directory, std::string_view base,
     return as_operand(make_path(directory, base, extension));
 }
 
+// With an extension that the user chose, which may be empty (-eo ''): the name then ends in its
+// dot, so that the pass takes it as it stands, where it would give a name without any extension
+// its own ("a" is kvmac's a.obj).
+std::string in_directory_as_chosen(std::string_view directory, std::string_view base,
+                                   std::string_view extension) {
+    if (extension.starts_with('.'))
+        extension.remove_prefix(1);
+    return extension.empty() ? as_operand(make_path(directory, base) + ".")
+                             : in_directory(directory, base, extension);
+}
+
 std::string here(std::string_view base, std::string_view extension) {
     return in_directory("", base, extension);
 }
@@ -21,8 +33,16 @@ std::string temporary(const Settings& settings, std::string_view base, std::stri
     return in_directory(settings.temp_dir, base, extension);
 }
 
+std::string assembly_here(const Settings& settings, std::string_view base) {
+    return in_directory_as_chosen("", base, settings.asm_ext);
+}
+
+std::string temporary_assembly(const Settings& settings, std::string_view base) {
+    return in_directory_as_chosen(settings.temp_dir, base, settings.asm_ext);
+}
+
 std::string object(const Settings& settings, std::string_view base) {
-    return in_directory(settings.obj_dir, base, settings.obj_ext);
+    return in_directory_as_chosen(settings.obj_dir, base, settings.obj_ext);
 }
 
 } // namespace
@@ -34,13 +54,12 @@ CFileNames c_file_names(const Settings& settings, const std::string& source) {
         .intermediate = temporary(settings, base, "if"),
         .optimized = temporary(settings, base, "opt"),
         .work_file = temporary(settings, base, "tmp"),
-        .generated = settings.keep_asm && !settings.interlist
-                         ? here(base, settings.asm_ext)
-                         : temporary(settings, base, settings.asm_ext),
+        .generated = settings.keep_asm && !settings.interlist ? assembly_here(settings, base)
+                                                              : temporary_assembly(settings, base),
         .merged = here(base, "cl"),
         .object = object(settings, base),
     };
-    names.assembly = settings.interlist ? here(base, settings.asm_ext) : names.generated;
+    names.assembly = settings.interlist ? assembly_here(settings, base) : names.generated;
     return names;
 }
 
@@ -66,7 +85,10 @@ std::string name_for_linker(const Settings& settings, const InputFile& file) {
     const std::string& extension =
         file.kind == FileKind::KIND_OBJ ? parts.extension : settings.obj_ext;
     const bool is_implied = extension == "obj" && !has_extension(parts.base);
-    return in_directory(settings.obj_dir, parts.base, is_implied ? "" : extension);
+    const bool has_none = file.kind == FileKind::KIND_OBJ && !has_extension(file.name);
+    if (is_implied || has_none)
+        return in_directory(settings.obj_dir, parts.base, "");
+    return in_directory_as_chosen(settings.obj_dir, parts.base, extension);
 }
 
 namespace {
@@ -76,121 +98,123 @@ bool has_option(const Settings& settings, Pass pass, std::string_view option) {
     return std::ranges::find(options, option) != options.end();
 }
 
+RoadFile kept_file(std::string_view role, std::string path, Pass writer, Where place) {
+    return {
+        .role = role, .path = std::move(path), .writer = writer, .is_kept = true, .place = place};
+}
+
+RoadFile temporary_file(std::string_view role, std::string path, Pass writer, Where place) {
+    return {.role = role,
+            .path = std::move(path),
+            .writer = writer,
+            .is_temporary = true,
+            .place = place};
+}
+
+// kvfront writes these beside a C source, when asked.
+void add_front_end_extras(const Settings& settings, const std::string& source,
+                          std::vector<RoadFile>& files) {
+    using enum Pass;
+    if (has_option(settings, kvfront, "-l"))
+        files.push_back(kept_file("preprocessed file", replace_extension(source, "pp"), kvfront,
+                                  Where::elsewhere));
+    if (has_option(settings, kvfront, "-f"))
+        files.push_back(kept_file("prototype file", replace_extension(source, "pro"), kvfront,
+                                  Where::elsewhere));
+}
+
 void add_object_of(const Settings& settings, const std::string& assembly, const std::string& object,
-                   std::vector<RoadOutput>& outputs) {
+                   std::vector<RoadFile>& files) {
     using enum Pass;
     // An absolute listing is all that kvmac makes then, and an earlier object stays as it was.
     if (!settings.absolute_listing)
-        outputs.push_back({"object", object, kvmac, false});
+        files.push_back(kept_file("object", object, kvmac, Where::object_directory));
     if (lists_assembly(settings))
-        outputs.push_back({"listing", listing_name(assembly), kvmac, false});
+        files.push_back(kept_file("listing", listing_name(assembly), kvmac, Where::elsewhere));
+}
+
+// What kvgen reads: the front end's and perhaps the optimizer's output, which --z keeps, or under
+// --g the file that an earlier run kept so, which no pass of this one makes.
+void add_intermediate_files(const Settings& settings, const CFileNames& names,
+                            std::vector<RoadFile>& files) {
+    using enum Pass;
+    using enum Where;
+    if (settings.from_if) {
+        files.push_back({.role = settings.optimize ? "optimized file" : "intermediate file",
+                         .path = code_generator_input(settings, names),
+                         .place = temporary_directory});
+        return;
+    }
+    files.push_back(
+        temporary_file("intermediate file", names.intermediate, kvfront, temporary_directory));
+    if (settings.optimize)
+        files.push_back(
+            temporary_file("optimized file", names.optimized, kvtune, temporary_directory));
+    files.back().is_kept = settings.keep_intermediate;
 }
 
 } // namespace
 
-std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileNames& names) {
+std::vector<RoadFile> c_file_road(const Settings& settings, const CFileNames& names) {
     using enum Pass;
-    std::vector<RoadOutput> outputs;
-    const std::string source = add_default_extension(names.source, "c");
-    if (has_option(settings, kvfront, "-l"))
-        outputs.push_back({"preprocessed file", replace_extension(source, "pp"), kvfront, false});
-    if (has_option(settings, kvfront, "-f"))
-        outputs.push_back({"prototype file", replace_extension(source, "pro"), kvfront, false});
-    if (settings.preprocess_only)
-        return outputs;
-    if (!settings.from_if)
-        outputs.push_back({"intermediate file", names.intermediate, kvfront, true});
-    if (settings.optimize && !settings.from_if)
-        outputs.push_back({"optimized file", names.optimized, kvtune, true});
-    outputs.push_back({"work file", names.work_file, kvgen, true});
-    if (settings.interlist) {
-        outputs.push_back({"temporary assembly file", names.generated, kvgen, true, true});
-        outputs.push_back({"interlisted file", names.merged, kvmerge, true});
-    }
-    outputs.push_back({settings.keep_asm ? "assembly file" : "temporary assembly file",
-                       names.assembly, settings.interlist ? kvmerge : kvgen, !settings.keep_asm});
-    if (!settings.compile_only)
-        add_object_of(settings, names.assembly, names.object, outputs);
-    return outputs;
-}
-
-std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
-                                              const AssemblyFileNames& names) {
-    std::vector<RoadOutput> outputs;
-    if (!settings.preprocess_asm) {
-        add_object_of(settings, names.source, names.object, outputs);
-        return outputs;
-    }
-    outputs.push_back(
-        {"preprocessed file", names.preprocessed, Pass::kvfront, !settings.preprocess_only});
-    if (!settings.preprocess_only)
-        add_object_of(settings, names.preprocessed, names.object, outputs);
-    return outputs;
-}
-
-// The work file is one of them: kvgen writes it and reads it back, and kvmac its macro file alike.
-std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names) {
     using enum Where;
-    if (settings.preprocess_only)
-        return {};
-    std::vector<HandedFile> files;
-    if (!settings.from_if || !settings.optimize)
-        files.push_back({"intermediate file", names.intermediate, temporary_directory});
-    if (settings.optimize)
-        files.push_back({"optimized file", names.optimized, temporary_directory});
-    files.push_back({"work file", names.work_file, temporary_directory});
-    if (settings.interlist) {
-        files.push_back({"temporary assembly file", names.generated, temporary_directory});
-        files.push_back({"interlisted file", names.merged, current_directory});
-    }
-    if (!settings.compile_only)
-        files.push_back(
-            settings.keep_asm
-                ? HandedFile{"assembly file", names.assembly, current_directory}
-                : HandedFile{"temporary assembly file", names.assembly, temporary_directory});
-    return files;
-}
-
-std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names) {
-    if (!settings.preprocess_asm || settings.preprocess_only)
-        return {};
-    return {{"preprocessed file", names.preprocessed, Where::temporary_directory}};
-}
-
-// A road keeps what it makes and does not remove: the assembly file that kvgen or kvmerge leaves
-// in the current directory, the object, and what the front end and the assembler write beside
-// their inputs.
-std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs) {
-    using enum Pass;
-    std::vector<HandedFile> files;
-    for (const RoadOutput& output : outputs) {
-        if (output.is_temporary)
-            continue;
-        const Where place = output.role == "object" ? Where::object_directory
-                            : output.writer == kvgen || output.writer == kvmerge
-                                ? Where::current_directory
-                                : Where::elsewhere;
-        files.push_back({output.role, output.path, place});
-    }
-    return files;
-}
-
-std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names) {
-    using enum Where;
-    std::vector<HandedFile> files = kept_files(c_file_outputs(settings, names));
+    std::vector<RoadFile> files;
+    add_front_end_extras(settings, add_default_extension(names.source, "c"), files);
     if (settings.preprocess_only)
         return files;
-    // Under --z kvgen leaves its input, whichever of the two that is.
-    if (settings.keep_intermediate) {
-        files.push_back({"intermediate file", names.intermediate, temporary_directory});
-        if (settings.optimize && !settings.from_if)
-            files.push_back({"optimized file", names.optimized, temporary_directory});
-    }
-    // kvgen names it after its input, beside it.
-    if (has_option(settings, Pass::kvgen, "-#"))
+    add_intermediate_files(settings, names, files);
+    files.push_back(temporary_file("work file", names.work_file, kvgen, temporary_directory));
+    if (settings.interlist) {
         files.push_back(
-            {"debug file", replace_extension(names.intermediate, "bug"), temporary_directory});
+            temporary_file("temporary assembly file", names.generated, kvgen, temporary_directory));
+        files.back().is_taken_by_merged = true;
+        files.push_back(
+            temporary_file("interlisted file", names.merged, kvmerge, current_directory));
+    }
+    const Pass assembler = settings.interlist ? kvmerge : kvgen;
+    files.push_back(settings.keep_asm
+                        ? kept_file("assembly file", names.assembly, assembler, current_directory)
+                        : temporary_file("temporary assembly file", names.assembly, assembler,
+                                         temporary_directory));
+    // kvgen names it after its input, beside it.
+    if (has_option(settings, kvgen, "-#"))
+        files.push_back(kept_file("debug file",
+                                  replace_extension(code_generator_input(settings, names), "bug"),
+                                  kvgen, temporary_directory));
+    if (!settings.compile_only)
+        add_object_of(settings, names.assembly, names.object, files);
     return files;
+}
+
+std::vector<RoadFile> assembly_file_road(const Settings& settings, const AssemblyFileNames& names) {
+    std::vector<RoadFile> files;
+    if (!settings.preprocess_asm) {
+        add_object_of(settings, names.source, names.object, files);
+        return files;
+    }
+    files.push_back(
+        settings.preprocess_only
+            ? kept_file("preprocessed file", names.preprocessed, Pass::kvfront, Where::elsewhere)
+            : temporary_file("preprocessed file", names.preprocessed, Pass::kvfront,
+                             Where::temporary_directory));
+    // The preprocessed file is named to kvfront, and -l adds none. -f still opens a prototype
+    // file, where it only preprocesses, and so leaves an empty one beside the source.
+    if (has_option(settings, Pass::kvfront, "-f"))
+        files.push_back(kept_file("prototype file", replace_extension(names.source, "pro"),
+                                  Pass::kvfront, Where::elsewhere));
+    if (!settings.preprocess_only)
+        add_object_of(settings, names.preprocessed, names.object, files);
+    return files;
+}
+
+std::vector<RoadFile> link_outputs(const Settings& settings) {
+    LinkerFiles files = read_linker_words(settings.options_of(Pass::kvbind));
+    std::vector<RoadFile> outputs{
+        kept_file("executable", std::move(files.executable), Pass::kvbind, Where::elsewhere)};
+    if (files.map)
+        outputs.push_back(
+            kept_file("link map", std::move(*files.map), Pass::kvbind, Where::elsewhere));
+    return outputs;
 }
 
 std::string linked_object(const Settings& settings, const InputFile& file) {

@@ -8,6 +8,7 @@
 #include "shell/cc/settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,23 +40,6 @@ struct AssemblyFileNames {
 
 AssemblyFileNames assembly_file_names(const Settings& settings, const std::string& source);
 
-// A file that the road of a source makes, and the pass that writes it. A temporary is the
-// shell's own, made and removed on the way; the others stay.
-struct RoadOutput {
-    std::string_view role; // as messages call it: "object"
-    std::string path;
-    Pass writer;
-    bool is_temporary;
-    // kvgen's output under -s: when the temporary directory is the current one, the merged file
-    // takes its place as the kept assembly file.
-    bool is_taken_by_merged = false;
-};
-
-// In the order in which the passes write them.
-std::vector<RoadOutput> c_file_outputs(const Settings& settings, const CFileNames& names);
-std::vector<RoadOutput> assembly_file_outputs(const Settings& settings,
-                                              const AssemblyFileNames& names);
-
 // Where a file of a road lies, which tells a run that meets another there how to keep apart.
 enum class Where : std::uint8_t {
     temporary_directory,
@@ -64,22 +48,32 @@ enum class Where : std::uint8_t {
     elsewhere, // beside the source, or where the linker's options name it
 };
 
-// A file that a pass of a road writes, or finds, for a later pass to read: no other run may make
-// or replace it meanwhile.
-struct HandedFile {
-    std::string_view role; // as messages call it
+// A file that a pass of a road is handed, or finds by the name of another: what it writes, and
+// what it reads that no pass of the road made. The passes' command lines name these files, the
+// check before any pass holds the outputs against the inputs and against each other, and the
+// road holds each name against other runs: one list, so the three can never disagree.
+struct RoadFile {
+    std::string_view role; // as messages call it: "object"
     std::string path;
-    Where place;
+    std::optional<Pass> writer; // none for a file that the road only reads
+    // Made on the way and removed by the shell, so a file of its own; it is held against other
+    // runs while the file is in hand.
+    bool is_temporary = false;
+    // Left for the user or for the link; held against other runs until the run ends.
+    bool is_kept = false;
+    Where place = Where::elsewhere;
+    // kvgen's output under -s: when the temporary directory is the current one, the merged file
+    // takes its place as the kept assembly file.
+    bool is_taken_by_merged = false;
+
+    bool is_output() const { return writer.has_value(); }
 };
 
-std::vector<HandedFile> handed_files(const Settings& settings, const CFileNames& names);
-std::vector<HandedFile> handed_files(const Settings& settings, const AssemblyFileNames& names);
-
-// The files that a road leaves for the user, or for the link to read: no other run may replace
-// them until this one has ended, lest it link or leave another source's code.
-std::vector<HandedFile> kept_files(const std::vector<RoadOutput>& outputs);
-// Those of a C file's road, and the code generator's debug file under --#.
-std::vector<HandedFile> kept_files(const Settings& settings, const CFileNames& names);
+// In the order in which the passes write them.
+std::vector<RoadFile> c_file_road(const Settings& settings, const CFileNames& names);
+std::vector<RoadFile> assembly_file_road(const Settings& settings, const AssemblyFileNames& names);
+// The link's executable and map, as kvbind will read its words.
+std::vector<RoadFile> link_outputs(const Settings& settings);
 
 // The object that the linker reads for a file of the list, with its extension.
 std::string linked_object(const Settings& settings, const InputFile& file);

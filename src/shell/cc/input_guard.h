@@ -10,10 +10,12 @@
 
 namespace kavrin::shell::cc {
 
-// Names each output and the input that it would replace, each kept output of one source that
-// another's would replace, each output of a road that a later one of that road would replace,
-// each file of the roads that the link's output or map would replace, and each temporary's name
-// that something other than a file holds.
+// Names each output and the input that it would replace (a file that a pass finds by itself, as
+// kvgen's input under --g, among them), each kept output of one source that another's would
+// replace, each output of a road that a later one of that road would replace, each file of the
+// roads that the link's output or map would replace, a map that would replace the executable, and
+// each temporary's name that something other than a file holds. Names are compared by the places
+// that they lead to.
 bool refuses_command(const Settings& settings, Console& console);
 
 } // namespace kavrin::shell::cc

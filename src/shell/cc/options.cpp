@@ -126,6 +126,10 @@ public:
             arrange_interlisting();
         if (settings_.optimize)
             hand({kvtune}, format("-O%d", settings_.opt_level));
+        if (saw_link_option && settings_.absolute_listing && !settings_.no_link &&
+            !settings_.compile_only && !settings_.preprocess_only)
+            console_.write(">> nothing is linked, as -aa makes an absolute listing in place of "
+                           "each object\n");
         if (!settings_.link_requested)
             warn_of_unused_objects(saw_link_option ? "" : " without -z");
         if (settings_.preprocess_asm &&
@@ -204,12 +208,15 @@ private:
         }
     }
 
-    // The passes read the number alike, but kvgen refuses a model it does not know, where kvmac
-    // assembles for the M61: refused here, a mistyped model fails every file before any pass.
+    // A model is one of two numbers, and nothing else: the passes would each read another word
+    // their own way (kvmac takes the letters behind -v71a as options of its own, kvgen refuses
+    // a model that kvmac assembles for the M61). Refused here, it fails every file before any
+    // pass.
     void parse_model(const std::string& whole, std::string_view number) {
-        const std::int32_t model = leading_integer(number);
-        if (model != static_cast<int>(target::Model::m61) &&
-            model != static_cast<int>(target::Model::m71)) {
+        const auto names_model = [&](target::Model model) {
+            return number == std::to_string(static_cast<int>(model));
+        };
+        if (!names_model(target::Model::m61) && !names_model(target::Model::m71)) {
             console_.print(">> unknown processor model %s: the models are -v61 and -v71\n", whole);
             settings_.unknown_model = true;
             return;

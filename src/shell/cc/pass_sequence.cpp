@@ -3,7 +3,6 @@
 #include "common/host/files.h"
 #include "common/host/path_names.h"
 #include "shell/cc/files_read.h"
-#include "shell/cc/linker_words.h"
 #include "shell/cc/options.h"
 
 #include <algorithm>
@@ -59,10 +58,10 @@ bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
     const InHand in_hand(claims_, leftovers_);
-    if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
-        return false;
     Temporaries temporaries(runner_, passes_run());
-    Road road{names, c_file_outputs(settings_, names), {}, temporaries};
+    Road road{names, c_file_road(settings_, names), {}, temporaries};
+    if (!hold(road.files))
+        return false;
     if (!compile(road))
         return false;
     temporaries.let_go_all();
@@ -84,7 +83,8 @@ bool PassSequence::compile(Road& road) {
     }
     // Under --vv nothing was written: what has the name is from before.
     if (passes_run() || settings_.from_if)
-        road.headers = files_read(intermediate);
+        for (std::string& header : files_read(intermediate))
+            road.headers.emplace_back(std::move(header));
     if (settings_.optimize && !settings_.from_if) {
         if (!spares_headers(kvtune, road))
             return false;
@@ -113,7 +113,7 @@ bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
     const InHand in_hand(claims_, leftovers_);
-    if (!hold(handed_files(settings_, names), kept_files(assembly_file_outputs(settings_, names))))
+    if (!hold(assembly_file_road(settings_, names)))
         return false;
     if (!settings_.preprocess_asm)
         return run(kvmac, {names.source, names.object});
@@ -133,11 +133,7 @@ bool PassSequence::link_files() {
     announce('<', "Linking", '>');
     warn_of_lookups();
     const InHand in_hand(claims_, leftovers_);
-    const LinkerFiles files = read_linker_words(settings_.options_of(kvbind));
-    std::vector<HandedFile> outputs{{"executable", files.executable, Where::elsewhere}};
-    if (files.map)
-        outputs.push_back({"link map", *files.map, Where::elsewhere});
-    if (!hold({}, outputs))
+    if (!hold(link_outputs(settings_)))
         return false;
     Words arguments;
     if (settings_.quiet_level > 0)
@@ -193,38 +189,32 @@ void PassSequence::remove_leftovers(pid_t process) {
 // them as outputs are against the command's inputs.
 bool PassSequence::spares_headers(Pass pass, const Road& road) {
     bool spared = true;
-    for (const RoadOutput& output : road.outputs) {
+    for (const RoadFile& output : road.files) {
         if (output.writer != pass)
             continue;
-        const auto header = std::ranges::find_if(road.headers, [&](const std::string& header) {
-            return same_entry(output.path, header);
-        });
+        const std::optional<FilePlace> place = place_of(output.path);
+        const auto header = std::ranges::find_if(
+            road.headers, [&](const Header& header) { return place && header.place == place; });
         if (header == road.headers.end())
             continue;
         console_.print(">> the %s %s would replace the input file %s\n", output.role, output.path,
-                       *header);
+                       header->name);
         spared = false;
     }
     return spared;
 }
 
-// Under --vv nothing is written, and another run may use the names meanwhile. A name that is both
-// handed on and kept is held as kept.
-bool PassSequence::hold(const std::vector<HandedFile>& handed,
-                        const std::vector<HandedFile>& kept) {
-    for (const std::vector<HandedFile>* files : {&handed, &kept})
-        for (const HandedFile& file : *files)
-            leftovers_.watch(file.path);
+// What a road keeps is held until the run ends, the rest while the file is in hand. Under --vv
+// nothing is written, and another run may use the names meanwhile. A name that is both handed on
+// and kept, as under -s kvgen's output may be, is held as kept.
+bool PassSequence::hold(const std::vector<RoadFile>& files) {
+    for (const RoadFile& file : files)
+        leftovers_.watch(file.path);
     if (!passes_run())
         return true;
     using enum NameClaims::Span;
-    for (const HandedFile& file : handed) {
-        const bool is_kept = std::ranges::find(kept, file.path, &HandedFile::path) != kept.end();
-        if (!hold(file, is_kept ? to_the_end : in_hand))
-            return false;
-    }
-    for (const HandedFile& file : kept)
-        if (!hold(file, to_the_end))
+    for (const RoadFile& file : files)
+        if (!hold(file, file.is_kept ? to_the_end : in_hand))
             return false;
     // Once in a run: what holds for one file's names holds for the next one's.
     if (claims_.failure() && !std::exchange(told_unclaimed_, true))
@@ -234,7 +224,7 @@ bool PassSequence::hold(const std::vector<HandedFile>& handed,
     return true;
 }
 
-bool PassSequence::hold(const HandedFile& file, NameClaims::Span span) {
+bool PassSequence::hold(const RoadFile& file, NameClaims::Span span) {
     if (claims_.claim(file.path, span))
         return true;
     const HeldText text = held_text(file.place);

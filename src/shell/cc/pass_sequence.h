@@ -8,6 +8,7 @@
 // leaves its temporaries, which the run then removes.
 #pragma once
 
+#include "common/host/files.h"
 #include "common/host/program_runner.h"
 #include "shell/cc/file_names.h"
 #include "shell/cc/settings.h"
@@ -32,11 +33,19 @@ public:
     bool link_files();
 
 private:
+    // A file that the unit read, and where it is.
+    struct Header {
+        explicit Header(std::string name) : name(std::move(name)), place(place_of(this->name)) {}
+
+        std::string name;
+        std::optional<FilePlace> place;
+    };
+
     // What a C file's road knows as it goes.
     struct Road {
         const CFileNames& names;
-        std::vector<RoadOutput> outputs;
-        std::vector<std::string> headers; // the files that the unit read
+        std::vector<RoadFile> files;
+        std::vector<Header> headers;
         Temporaries& temporaries;
     };
 
@@ -44,8 +53,8 @@ private:
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
-    bool hold(const std::vector<HandedFile>& handed, const std::vector<HandedFile>& kept);
-    bool hold(const HandedFile& file, NameClaims::Span span);
+    bool hold(const std::vector<RoadFile>& files);
+    bool hold(const RoadFile& file, NameClaims::Span span);
     void remove_leftovers(pid_t process);
     bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
