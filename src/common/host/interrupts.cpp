@@ -23,10 +23,6 @@ struct MarkedName {
 
 namespace {
 
-// The signals whose default action ends a program, but for the faults; and the real-time ones.
-constexpr std::array ending_signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
-                                       SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                                       SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // A shell reports a program killed by signal N with the status 128 + N.
 constexpr int killed_status_base = 128;
 
