@@ -253,10 +253,6 @@ int assemble(const Options& options, Console& console) {
         outputs.commit_listing();
         return exit_failure;
     }
-    // What it printed is part of the run: when it did not get out, the listing and the object go
-    // as after a failed write, and the message is the one for standard output.
-    if (console.lost_output())
-        throw FatalError{};
     if (options.absolute_listing) {
         outputs.commit_listing();
         return exit_success;

@@ -43,7 +43,8 @@ struct Marks {
     std::atomic<pid_t> running_child = 0;
 };
 
-// A signal handler has no arguments to be handed its state in, so this is the program's one global.
+// A signal handler has no arguments to be handed its state in, so this is global. The only other
+// global is the standard console's (console.cpp), which is as much the process's own.
 // It is changed only by atomic operations, which the handler may see at any point between them.
 Marks marks; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 

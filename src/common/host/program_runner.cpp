@@ -205,8 +205,11 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
             console_.print("%s ", word);
         console_.write('\n');
     }
-    console_.flush();
     killing_signal_.reset();
+    // What this program printed is part of its run, the line just shown too: lost, it fails the
+    // step as it fails an output, and nothing new is started that could put files in place.
+    if (console_.lost_error())
+        return false;
     return !acts() || start(arguments, if_killed);
 }
 
