@@ -96,7 +96,6 @@ private:
     void note_member_name(std::string_view path, std::string_view member_name);
     void note_member_added(const std::string& member_name);
     void report_repeated_names();
-    void fail_if_console_lost();
     // A file named on the command line that is not in the archive, or not on disk; the host's
     // reason when it is there but cannot be read.
     void report_not_found(std::string_view name, std::string_view reason = {});
@@ -270,7 +269,6 @@ void Archiver::extract_member(const archive::Member& member, const std::string& 
     announce("extract", path);
     note_member_name(path, member.name);
     file->write(member.data);
-    fail_if_console_lost();
     if (!file->commit())
         fail("write error on '%s' (%s)\n", path, file->reason());
     if (const std::optional<FileIdentity> made = identity_of(path))
@@ -285,10 +283,6 @@ void Archiver::write_archive() {
         console_.print("  ==>  building archive '%s'\n", name);
     if (bytes.size() > max_archive_size)
         fail("write error on '%s' (an archive holds at most 2 GiB)\n", name);
-    // What the command printed is part of it, as the members it names: when it did not get out,
-    // the command fails and the archive stays as it was.
-    fail_if_console_lost();
-
     const ReplaceResult result = replace_file(name, bytes);
     const std::string reason = host_reason(errno);
     switch (result) {
@@ -300,11 +294,6 @@ void Archiver::write_archive() {
         succeeded_ = false;
         break;
     }
-}
-
-void Archiver::fail_if_console_lost() {
-    if (const std::optional<std::string> reason = console_.lost_output())
-        fail("write error on standard output (%s)\n", *reason);
 }
 
 void Archiver::announce(std::string_view action, std::string_view name) {

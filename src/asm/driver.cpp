@@ -98,6 +98,24 @@ FatalError macro_file_failure(std::string_view text) {
     return {format("Fatal I/O Error - %s.\n", text)};
 }
 
+// The macro file is removed at the end, or kept for debugging: either would cost an output of its
+// name. The names are known before any output is opened, and so is a refusal, which then leaves
+// every earlier file alone.
+void refuse_macro_file_name(const Assembly& assembly) {
+    const Options& options = assembly.options;
+    const std::string& name = options.macro_file_name;
+    std::string_view other;
+    if (assembly.files.has_read(name))
+        other = "it is an input";
+    else if (same_entry(name, options.object_name))
+        other = "it is the object file";
+    else if (options.listing && same_entry(name, options.listing_name))
+        other = "it is the listing file";
+    if (!name.empty() && !other.empty())
+        throw macro_file_failure(
+            format("unable to open temp macro library : %s (%s)", name, other));
+}
+
 // The object is written last, over whatever has its name.
 std::unique_ptr<OutputFile> open_listing_file(const Assembly& assembly) {
     const Options& options = assembly.options;
@@ -146,18 +164,12 @@ public:
     TextOutput* listing() const { return listing_.get(); }
     TextOutput* macros() const { return macros_.get(); }
 
-    // Removed at the end, or kept for debugging: either would cost an output of its name.
+    // Its name has been judged already.
     void open_macro_file() {
-        const Options& options = assembly_.options;
-        const std::string& name = options.macro_file_name;
+        const std::string& name = assembly_.options.macro_file_name;
         if (name.empty())
             return;
-        std::string_view other;
-        if (same_entry(name, options.object_name))
-            other = "it is the object file";
-        else if (options.listing && same_entry(name, options.listing_name))
-            other = "it is the listing file";
-        NewOutput macros = create_output(assembly_, name, other);
+        NewOutput macros = create_output(assembly_, name);
         if (!macros.file)
             throw macro_file_failure(
                 format("unable to open temp macro library : %s (%s)", name, macros.reason));
@@ -216,6 +228,7 @@ int assemble(const Options& options, Console& console) {
 
     // Pass 1 is silent. It goes first because it finds the inputs, which the outputs must spare.
     run_pass1(assembly);
+    refuse_macro_file_name(assembly);
     std::unique_ptr<OutputFile> listing_file = open_listing_file(assembly);
     announce_pass(assembly, 1);
     Outputs outputs(assembly, std::move(listing_file));
@@ -240,10 +253,6 @@ int assemble(const Options& options, Console& console) {
         outputs.commit_listing();
         return exit_failure;
     }
-    // What it printed is part of the run: when it did not get out, the listing and the object go
-    // as after a failed write, and the message is the one for standard output.
-    if (console.lost_output())
-        throw FatalError{};
     if (options.absolute_listing) {
         outputs.commit_listing();
         return exit_success;

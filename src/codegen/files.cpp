@@ -64,10 +64,6 @@ void Files::show_in_temp_file(std::span<const Line> lines) {
 }
 
 void Files::finish(bool keep_output) {
-    // What it printed is part of the run: when it did not get out, the run has failed, and leaves
-    // no output and its input, as every failure but those of the code does.
-    if (keep_output && console_.lost_output())
-        throw Abort{};
     if (options_.keep_temp) {
         temp_->write(temp_text_);
         commit("temp", *temp_);

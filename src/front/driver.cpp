@@ -197,9 +197,6 @@ int run(Arguments arguments, Console& console) {
         context.memory.print(console);
     is_sound &= (!writer || writer->finish()) && context.diagnostics.error_count() == 0 &&
                 !options.dropped_words;
-    // What it printed is part of the run: when it did not get out, the run fails, and its outputs
-    // go as after any failure.
-    is_sound &= !console.lost_output();
     return close_outputs(*outputs, is_sound, context) && is_sound ? exit_success : exit_failure;
 }
 

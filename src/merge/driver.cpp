@@ -68,10 +68,6 @@ int run(Arguments arguments, Console& console) {
         return exit_failure;
     }
     file->write(merged.text);
-    // What it printed is part of the run: when it did not get out, the output goes as after a
-    // failed write.
-    if (console.lost_output())
-        return exit_failure;
     if (!file->commit()) {
         console.print(">> Cannot write output file: %s (%s)\n", output, file->reason());
         return exit_failure;

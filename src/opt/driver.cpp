@@ -126,12 +126,6 @@ int optimize_with_trace(const CommandLine& line, const FileNames& names, Argumen
         }
         return exit_failure;
     }
-    // What it printed is part of the run: when it did not get out, the run has failed, and ends as
-    // every failure does, with its input kept for kvcc to go on with.
-    if (status == exit_success && console.lost_output()) {
-        remove_file(names.output);
-        return exit_failure;
-    }
     if (status == exit_success && line.options.delete_input)
         remove_file(names.input);
     return status;

@@ -4,14 +4,34 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace kavrin {
+namespace {
+
+// A process has one standard output, as it has one set of signal handlers, and what waits to go
+// there lies in the console that prints there. Set only by StandardConsole, so that an output put
+// in place anywhere below a program's entry can see whether what the program printed got out.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+StandardConsole* standard_console = nullptr;
+
+} // namespace
 
 std::optional<std::string> Console::lost_output() {
+    const std::optional<int> error = lost_error();
+    return error ? std::optional(host_reason(*error)) : std::nullopt;
+}
+
+std::optional<int> Console::lost_error() {
     flush();
-    if (!has_failed())
-        return std::nullopt;
-    return host_reason(error_);
+    return has_failed() ? std::optional(error_) : std::nullopt;
+}
+
+StandardConsole::StandardConsole() : previous_(std::exchange(standard_console, this)) {}
+
+StandardConsole::~StandardConsole() {
+    flush();
+    standard_console = previous_;
 }
 
 void StandardConsole::drain(std::string_view bytes) {
@@ -38,6 +58,10 @@ std::string StandardConsole::read_line() {
     if (line.ends_with('\r'))
         line.pop_back();
     return line;
+}
+
+std::optional<int> standard_output_lost() {
+    return standard_console ? standard_console->lost_error() : std::nullopt;
 }
 
 } // namespace kavrin

@@ -25,6 +25,9 @@ public:
     // program prints may be its product, as a table or a map that a user pipes on.
     std::optional<std::string> lost_output();
 
+    // As lost_output, but the host's error number.
+    std::optional<int> lost_error();
+
 protected:
     virtual std::string read_line() = 0;
 
@@ -36,10 +39,12 @@ private:
     int error_ = 0;
 };
 
-// Standard output and standard input.
+// Standard output and standard input. While one lives, it is the one that
+// standard_output_lost() looks at.
 class StandardConsole final : public Console {
 public:
-    ~StandardConsole() override { flush(); }
+    StandardConsole();
+    ~StandardConsole() override;
 
     // Flushes and closes standard output, as some devices report a failure only then. Whatever is
     // printed later is dropped.
@@ -50,7 +55,14 @@ private:
     std::string read_line() override;
 
     bool closed_ = false;
+    StandardConsole* previous_;
 };
+
+// What every output asks before it is put in place, and kvcc before it starts a pass: whether a
+// line that this program printed on its standard output was lost, which fails the run as a failed
+// write of an output does. Flushes what is waiting, and gives the host's error number. A program
+// run on a console of its own, as in a test, has no standard output to lose.
+std::optional<int> standard_output_lost();
 
 // Forgets what is printed and has no input.
 class SilentConsole final : public Console {

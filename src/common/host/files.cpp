@@ -1,5 +1,6 @@
 #include "common/host/files.h"
 
+#include "common/host/console.h"
 #include "common/host/format.h"
 #include "common/host/interrupts.h"
 #include "common/host/path_names.h"
@@ -372,6 +373,10 @@ std::optional<std::string> output_target(const std::string& path) {
 }
 
 bool move_file(const std::string& from, const std::string& to) {
+    if (const std::optional<int> error = standard_output_lost()) {
+        errno = *error;
+        return false;
+    }
     const std::optional<Destination> destination = destination_of(to);
     if (!names_a_file(from) || !destination)
         return false;
@@ -517,6 +522,9 @@ bool OutputFile::commit() {
     if (descriptor_ < 0)
         return !failed();
     flush();
+    // What the program printed is part of its run: lost, it fails the output as a failed write.
+    if (const std::optional<int> error = standard_output_lost())
+        fail(*error);
     // Complete: only now may others read it, as they may read the file that it replaces.
     if (place_ && !failed())
         (void)::fchmod(descriptor_, place_->final_mode);
@@ -589,6 +597,11 @@ const OutputFile* OutputSet::commit(std::span<OutputFile* const> given) {
         file->flush();
         if (file->failed())
             return file;
+    }
+    // Before any is in place, as for a write of one of them.
+    if (const std::optional<int> error = standard_output_lost(); error && !files.empty()) {
+        files.front()->fail(*error);
+        return files.front();
     }
     // Where each goes, and what it is, before commit forgets both.
     struct Placing {

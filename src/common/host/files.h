@@ -88,8 +88,8 @@ std::optional<std::string> output_target(const std::string& path);
 
 // Gives a file another name, in place of the file that `to` leads to, whose permissions, owner and
 // group it takes as an OutputFile would. Into a device or a pipe it is copied, and then removed;
-// into another file system it is written as write_file writes, and then removed. On failure
-// `errno` tells why.
+// into another file system it is written as write_file writes, and then removed. Like a commit, it
+// fails when a line of the program's standard output was lost. On failure `errno` tells why.
 bool move_file(const std::string& from, const std::string& to);
 
 // Writes a whole file, or leaves none, not even the earlier one; on failure `errno` tells why.
@@ -142,7 +142,8 @@ public:
     std::string reason() const { return failed() ? host_reason(error_) : std::string(); }
 
     // Puts the file in place; false, and the earlier file is gone or kept as chosen, when anything
-    // was not written. Then `errno` tells why, as reason() does.
+    // was not written, or a line that the program printed on its standard output was lost
+    // (standard_output_lost). Then `errno` tells why, as reason() does.
     [[nodiscard]] bool commit();
 
 private:
@@ -182,7 +183,8 @@ public:
 
     // Writes out every file, and only when all are whole puts each in place, in order; a null one
     // stands for an output that is not made, as a map that was not asked for. Null when all are
-    // in place; otherwise the file that failed, whose reason() says why. Then none of `files` is
+    // in place; otherwise the file that failed, whose reason() says why (a lost line of standard
+    // output fails the first of them, before any is in place). Then none of `files` is
     // left in place: those that this call put there are taken away again, and the others are left
     // to their own discard.
     [[nodiscard]] const OutputFile* commit(std::span<OutputFile* const> files);

@@ -23,10 +23,6 @@ struct MarkedName {
 
 namespace {
 
-// The signals whose default action ends a program, but for the faults; and the real-time ones.
-constexpr std::array ending_signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
-                                       SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                                       SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // A shell reports a program killed by signal N with the status 128 + N.
 constexpr int killed_status_base = 128;
 
@@ -47,7 +43,8 @@ struct Marks {
     std::atomic<pid_t> running_child = 0;
 };
 
-// A signal handler has no arguments to be handed its state in, so this is the program's one global.
+// A signal handler has no arguments to be handed its state in, so this is global. The only other
+// global is the standard console's (console.cpp), which is as much the process's own.
 // It is changed only by atomic operations, which the handler may see at any point between them.
 Marks marks; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 

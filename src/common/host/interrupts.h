@@ -21,12 +21,26 @@
 //     }                                             // and from here on, it no longer does
 #pragma once
 
+#include <array>
 #include <csignal>
 #include <memory>
+#include <span>
 #include <string>
 #include <sys/types.h>
 
 namespace kavrin {
+
+// The signals whose default action ends a program, but for the faults; the real-time ones end it
+// too. The first ones, in the order in which one is chosen, are those that may tell a pass that
+// the program that runs it has died, as the pass cleans up after each like after any kill. The
+// others mean something of their own (a reader gone, a clock, a quit with a core dump); SIGXFSZ
+// from the host would only fail a write, as for the file size limit.
+inline constexpr std::array ending_signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGALRM, SIGUSR1,
+                                              SIGUSR2,   SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ,
+                                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+inline constexpr std::size_t parent_death_signal_count = 6;
+inline constexpr std::span<const int> parent_death_signals =
+    std::span(ending_signals).first<parent_death_signal_count>();
 
 // Takes over every signal that would end the program, but for the faults, and for those that the
 // program was started to ignore (as SIGHUP under nohup) or that something set up before it already

@@ -73,12 +73,9 @@ bool is_absent(int error) {
            error == ETIMEDOUT || error == ENAMETOOLONG;
 }
 
-// The signals that end a pass, and that it cleans up after, in the order in which one is chosen to
-// tell it that its parent has died.
-constexpr std::array parent_death_signals = {SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGUSR1, SIGUSR2};
-
-// One that the pass will neither ignore nor keep waiting, as it inherits this program's mask and
-// the dispositions that it was started with; SIGKILL where there is none. Async-signal-safe.
+// The first of parent_death_signals that the pass will neither ignore nor keep waiting, as it
+// inherits this program's mask and the dispositions that it was started with; SIGKILL where there
+// is none. Async-signal-safe.
 int parent_death_signal(const sigset_t& mask) {
     for (const int signal : parent_death_signals) {
         struct sigaction action {};
@@ -208,8 +205,11 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
             console_.print("%s ", word);
         console_.write('\n');
     }
-    console_.flush();
     killing_signal_.reset();
+    // What this program printed is part of its run, the line just shown too: lost, it fails the
+    // step as it fails an output, and nothing new is started that could put files in place.
+    if (console_.lost_error())
+        return false;
     return !acts() || start(arguments, if_killed);
 }
 

@@ -21,7 +21,8 @@ public:
     ProgramRunner(Console& console, int echo_level) : console_(console), echo_level_(echo_level) {}
     virtual ~ProgramRunner() = default;
 
-    // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded. Should this
+    // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded; it is not
+    // started, and has failed, when a line that this program printed was lost. Should this
     // program die while it runs, killed outright, the host sends the program a signal that ends
     // it, whatever signals this program was started to block or ignore. A program that cannot be
     // started is reported with the host's reason, and throws CannotStart; one that cannot be

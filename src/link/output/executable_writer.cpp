@@ -93,7 +93,6 @@ private:
     coff::SectionHeader standard_section(std::string_view name) const;
 
     void replace_input_file();
-    void check_console() const;
     void commit(std::initializer_list<OutputFile*> files);
     void write_image(TextOutput& out) const;
     void write_data(TextOutput& out, const OutputSection& section) const;
@@ -238,7 +237,6 @@ void ExecutableWriter::write_file() {
     if (!file)
         link_.report.fatal("can't create output file %s: %s", name_, host_reason(errno));
     write_image(*file);
-    check_console();
     commit({file.get(), map_.get()});
 }
 
@@ -253,7 +251,6 @@ void ExecutableWriter::replace_input_file() {
         if (const std::optional<std::string> target = output_target(map_->path());
             target && identity_of(*target))
             earlier_map.emplace(RemovedIfKilled::while_same(*target));
-    check_console();
     const ReplaceResult result = replace_file(name_, image.bytes());
     const std::string reason = host_reason(errno);
     if (result == ReplaceResult::cannot_write)
@@ -261,13 +258,6 @@ void ExecutableWriter::replace_input_file() {
     if (result != ReplaceResult::done)
         link_.report.fatal("can't create output file %s: %s", name_, reason);
     commit({map_.get()});
-}
-
-// What the link printed is part of it, as a trace or a warning: when it did not get out, the link
-// fails as a failed write of its output does.
-void ExecutableWriter::check_console() const {
-    if (const std::optional<std::string> reason = link_.console.lost_output())
-        link_.report.fatal("write error on standard output (%s)", *reason);
 }
 
 // Puts the files in place together; a null one is no file.

@@ -238,9 +238,6 @@ std::unique_ptr<OutputFile> write_map(Link& link, OutputSet& outputs) {
     link.console.write('\n');
     MapWriter(link, link.console).write();
     link.console.write("\n\n");
-    // Like a map file that cannot be written, a map lost on its way takes the executable with it.
-    if (const std::optional<std::string> reason = link.console.lost_output())
-        link.report.fatal("write error on standard output (%s)", *reason);
     return nullptr;
 }
 

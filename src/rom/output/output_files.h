@@ -69,11 +69,7 @@ public:
     }
 
     // Puts files that belong together in place, all or none. `kind` names them in a failure.
-    // What the run printed is part of it: when it did not get out, the run fails as a failed write
-    // does.
     void commit(std::span<OutputFile* const> files, std::string_view kind = "output") {
-        if (const std::optional<std::string> reason = reporter_.console().lost_output())
-            reporter_.fatal("write error on standard output (%s)", *reason);
         if (const OutputFile* failed = set_.commit(files))
             fail(*failed, kind);
     }

@@ -160,13 +160,7 @@ bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
 
 // A pass that dies of a signal has not judged its input: the optimizer's fall-back is for an
 // optimizer that fails, and a killed one may be the first sign of a machine out of memory.
-//
-// What this run printed is part of it, as what a pass prints is part of the pass: when a line of
-// its own did not get out, the file fails as it would with a pass that lost one, before the pass
-// puts anything in place.
 bool PassSequence::start(Pass pass, const Words& arguments) {
-    if (console_.lost_output())
-        return false;
     const std::string_view program = info(pass).program;
     leftovers_.pass_starts();
     const bool succeeded = runner_.run_program(std::string(program), arguments,

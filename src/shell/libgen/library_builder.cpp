@@ -178,9 +178,7 @@ private:
             if (settings_.extract_headers)
                 extract_headers(members);
             write_library(members);
-            // What the build printed is part of it: when it did not get out, the library goes
-            // with the rest of the build, as after any failure.
-            return run("kvpack", {"-aq", library_}) && !console_.lost_output();
+            return run("kvpack", {"-aq", library_});
         } catch (const Failure& failure) {
             report(console_, failure);
             return false;
