@@ -17,21 +17,16 @@ using enum Pass;
 constexpr int super_quiet = 2;
 constexpr int shows_only = 2;
 
-// While a file is in hand, or the link runs: then its names are let go, and its folders no longer
-// searched for what a killed pass left.
+// While a file is in hand, or the link runs: then its names are let go.
 class InHand {
 public:
-    InHand(NameClaims& claims, Leftovers& leftovers) : claims_(claims), leftovers_(leftovers) {}
+    explicit InHand(NameClaims& claims) : claims_(claims) {}
     InHand(const InHand&) = delete;
     InHand& operator=(const InHand&) = delete;
-    ~InHand() {
-        claims_.let_go_in_hand();
-        leftovers_.forget_folders();
-    }
+    ~InHand() { claims_.let_go_in_hand(); }
 
 private:
     NameClaims& claims_;
-    Leftovers& leftovers_;
 };
 
 // How a run that finds a name held is told who holds it and how to keep apart. Library builds
@@ -58,7 +53,7 @@ HeldText held_text(Where place) {
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
-    const InHand in_hand(claims_, leftovers_);
+    const InHand in_hand(claims_);
     if (!hold(handed_files(settings_, names), kept_files(settings_, names)))
         return false;
     Temporaries temporaries(runner_, passes_run());
@@ -112,17 +107,19 @@ bool PassSequence::compile(Road& road) {
 bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
-    const InHand in_hand(claims_, leftovers_);
+    const InHand in_hand(claims_);
     if (!hold(handed_files(settings_, names), kept_files(assembly_file_outputs(settings_, names))))
         return false;
+    const std::vector<RoadOutput> outputs = assembly_file_outputs(settings_, names);
     if (!settings_.preprocess_asm)
-        return run(kvmac, {names.source, names.object});
+        return spares_reads(kvmac, outputs, {}) && run(kvmac, {names.source, names.object});
 
     if (settings_.preprocess_only)
-        return preprocess_assembly(names);
+        return spares_reads(kvfront, outputs, {}) && preprocess_assembly(names);
     Temporaries temporaries(runner_, passes_run());
     temporaries.hold(names.preprocessed);
-    if (!preprocess_assembly(names) || !run(kvmac, {names.preprocessed, names.object}))
+    if (!spares_reads(kvfront, outputs, {}) || !preprocess_assembly(names) ||
+        !spares_reads(kvmac, outputs, {}) || !run(kvmac, {names.preprocessed, names.object}))
         return false;
     temporaries.remove(names.preprocessed);
     temporaries.let_go_all();
@@ -132,12 +129,17 @@ bool PassSequence::assemble_file(const std::string& source) {
 bool PassSequence::link_files() {
     announce('<', "Linking", '>');
     warn_of_lookups();
-    const InHand in_hand(claims_, leftovers_);
+    const InHand in_hand(claims_);
     const LinkerFiles files = read_linker_words(settings_.options_of(kvbind));
     std::vector<HandedFile> outputs{{"executable", files.executable, Where::elsewhere}};
     if (files.map)
         outputs.push_back({"link map", *files.map, Where::elsewhere});
     if (!hold({}, outputs))
+        return false;
+    bool spared = true;
+    for (const HandedFile& output : outputs)
+        spared &= spares_reads(output.role, output.path, {});
+    if (!spared)
         return false;
     Words arguments;
     if (settings_.quiet_level > 0)
@@ -172,49 +174,56 @@ bool PassSequence::start(Pass pass, const Words& arguments) {
     if (console_.lost_output())
         return false;
     const std::string_view program = info(pass).program;
-    leftovers_.pass_starts();
-    const bool succeeded = runner_.run_program(std::string(program), arguments,
-                                               [&](pid_t process) { remove_leftovers(process); });
+    const bool succeeded = runner_.run_program(std::string(program), arguments);
+    const PassReport& report = runner_.report();
+    for (const std::string& path : report.files_read)
+        if (std::ranges::find(files_read_, path) == files_read_.end())
+            files_read_.push_back(path);
     if (runner_.killing_signal()) {
+        // Killed outright, or by a fault, a pass leaves what it was writing under a temporary
+        // name, which it reported before it made it.
+        for (const std::string& path : remove_leftovers(report))
+            if (settings_.echo_level > 0)
+                console_.print("del %s\n", path);
         console_.print(">> %s\n", runner_.killed_text(program));
         throw PassKilled();
     }
     return succeeded;
 }
 
-// Killed outright, or by a fault, a pass leaves what it was writing under a temporary name, which
-// carries its number.
-void PassSequence::remove_leftovers(pid_t process) {
-    for (const std::string& path : leftovers_.of(process))
-        runner_.delete_file(path);
+// A pass spares the files that it reads itself; each later pass's outputs are held against them,
+// as outputs are against the command's inputs.
+bool PassSequence::spares_headers(Pass pass, const Road& road) {
+    return spares_reads(pass, road.outputs, road.headers);
 }
 
-// The front end spares the headers that it reads; each later pass's outputs are held against
-// them as outputs are against the command's inputs.
-bool PassSequence::spares_headers(Pass pass, const Road& road) {
+bool PassSequence::spares_reads(Pass pass, const std::vector<RoadOutput>& outputs,
+                                const std::vector<std::string>& headers) {
     bool spared = true;
-    for (const RoadOutput& output : road.outputs) {
-        if (output.writer != pass)
-            continue;
-        const auto header = std::ranges::find_if(road.headers, [&](const std::string& header) {
-            return same_entry(output.path, header);
-        });
-        if (header == road.headers.end())
-            continue;
-        console_.print(">> the %s %s would replace the input file %s\n", output.role, output.path,
-                       *header);
-        spared = false;
-    }
+    for (const RoadOutput& output : outputs)
+        if (output.writer == pass)
+            spared &= spares_reads(output.role, output.path, headers);
     return spared;
+}
+
+// The files that the intermediate file names, and those that the passes so far reported reading:
+// a header of nothing but macros too, a .copy file, a macro library.
+bool PassSequence::spares_reads(std::string_view role, const std::string& path,
+                                const std::vector<std::string>& headers) {
+    const std::vector<std::string>& reported = files_read_;
+    for (const std::vector<std::string>* files : {&headers, &reported})
+        for (const std::string& read : *files)
+            if (same_entry(path, read)) {
+                console_.print(">> the %s %s would replace the input file %s\n", role, path, read);
+                return false;
+            }
+    return true;
 }
 
 // Under --vv nothing is written, and another run may use the names meanwhile. A name that is both
 // handed on and kept is held as kept.
 bool PassSequence::hold(const std::vector<HandedFile>& handed,
                         const std::vector<HandedFile>& kept) {
-    for (const std::vector<HandedFile>* files : {&handed, &kept})
-        for (const HandedFile& file : *files)
-            leftovers_.watch(file.path);
     if (!passes_run())
         return true;
     using enum NameClaims::Span;

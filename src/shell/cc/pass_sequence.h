@@ -1,11 +1,12 @@
 // The roads from a source file to its object, and from the objects to an executable. A road ends
 // at the first pass that fails, and takes its temporary files with it. Before each pass the road
-// holds the files that the pass will write against the files that the translation unit read.
+// holds the files that the pass will write against the files that the translation unit read, and
+// that any pass of the command reported reading.
 //
 // Against other runs, a road claims the names of the files that its passes hand each other until
 // it ends, and those that it keeps (the object that the link reads, the kept assembly file, the
 // listing) until the run ends; the link claims what it writes. A pass that is killed outright
-// leaves its temporaries, which the run then removes.
+// leaves its temporaries, which it reported, and which the run then removes.
 #pragma once
 
 #include "common/host/program_runner.h"
@@ -44,9 +45,12 @@ private:
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
+    bool spares_reads(Pass pass, const std::vector<RoadOutput>& outputs,
+                      const std::vector<std::string>& headers);
+    bool spares_reads(std::string_view role, const std::string& path,
+                      const std::vector<std::string>& headers);
     bool hold(const std::vector<HandedFile>& handed, const std::vector<HandedFile>& kept);
     bool hold(const HandedFile& file, NameClaims::Span span);
-    void remove_leftovers(pid_t process);
     bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
     void warn_of_lookups();
@@ -60,7 +64,7 @@ private:
     ProgramRunner& runner_;
     bool told_unclaimed_ = false; // that names could not be claimed
     NameClaims claims_;
-    Leftovers leftovers_; // the folders of the file in hand, or of the link
+    std::vector<std::string> files_read_; // as the passes so far reported them
 };
 
 } // namespace kavrin::shell::cc
