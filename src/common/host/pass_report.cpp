@@ -183,6 +183,11 @@ ReportChannel::~ReportChannel() {
         ::close(descriptor_);
 }
 
+// The pass writes where the descriptor that it shares with this program stands.
+bool ReportChannel::clear() const {
+    return ::ftruncate(descriptor_, 0) == 0 && ::lseek(descriptor_, 0, SEEK_SET) == 0;
+}
+
 PassReport ReportChannel::read() const {
     std::string bytes;
     std::array<char, 4096> block{};

@@ -4,8 +4,9 @@
 // pass writes both to a report that the runner reads once the pass has ended: a temporary before
 // it is created, a file read once it is open.
 //
-// The report is an anonymous memory file that the runner makes for one pass and names in the
-// environment, with a token drawn at random that the memory file's name carries too. A program
+// The report is an anonymous memory file that the runner makes once and empties for each pass,
+// which alone inherits it, named in the environment with a token drawn at random that the memory
+// file's name carries too. A program
 // takes it only when the descriptor really is that file, and closes it in every program that it
 // starts itself: a variable that is inherited, forged or stale, or a descriptor that has since
 // become another file, is ignored, and nothing is written anywhere then.
@@ -41,7 +42,8 @@ struct PassReport {
     std::vector<std::string> files_read;
 };
 
-// The runner's side: the report of one pass.
+// The runner's side: the report of the pass that runs, made once for all of them, so that the
+// descriptor is had before a run takes any other.
 class ReportChannel {
 public:
     // Nothing, and `errno` says why, when no memory file can be had.
@@ -57,7 +59,10 @@ public:
     // "KAVRIN_REPORT=...", for the pass's environment.
     const std::string& assignment() const { return assignment_; }
 
-    // What has been written so far.
+    // Empties it for the next pass; false, and `errno` says why, when it cannot be.
+    bool clear() const;
+
+    // What has been written since.
     PassReport read() const;
 
 private:

@@ -223,6 +223,10 @@ std::variant<int, std::error_code> wait_status(pid_t child,
 
 } // namespace
 
+ProgramRunner::ProgramRunner(Console& console, int echo_level)
+    : console_(console), echo_level_(echo_level), channel_(ReportChannel::open()),
+      channel_error_(channel_ ? 0 : errno) {}
+
 std::string ProgramRunner::killed_text(std::string_view program) const {
     const int signal = killing_signal_.value_or(0);
     return format("%s was killed by signal %d (%s)", program, signal,
@@ -246,24 +250,23 @@ bool ProgramRunner::start(std::vector<std::string>& words) {
     const std::string& name = words.front();
     // Without its report a pass killed outright could leave a temporary that nobody removes, and
     // the files that it read could be replaced by a later pass: it is not started then.
-    const std::optional<ReportChannel> channel = ReportChannel::open();
-    if (!channel) {
-        report_start_failure(console_, name, {errno});
+    if (!channel_ || !channel_->clear()) {
+        report_start_failure(console_, name, {channel_ ? errno : channel_error_});
         throw CannotStart();
     }
-    std::vector<std::string> variables = environment_with(channel->assignment());
+    std::vector<std::string> variables = environment_with(channel_->assignment());
     const std::vector<char*> argv = pointers_to(words);
     const std::vector<char*> environment = pointers_to(variables);
 
     pid_t child = 0;
     std::optional<InterruptsReachChild> passed_on;
-    const Command command{argv.data(), environment.data(), channel->descriptor()};
+    const Command command{argv.data(), environment.data(), channel_->descriptor()};
     if (const StartFailure failure = spawn(child, name, command, passed_on); failure.error) {
         report_start_failure(console_, name, failure);
         throw CannotStart();
     }
     const std::variant<int, std::error_code> ended = wait_status(child, passed_on);
-    report_ = channel->read();
+    report_ = channel_->read();
     if (const auto* error = std::get_if<std::error_code>(&ended)) {
         console_.print(">> cannot wait for %s to end: %s\n", name, error->message());
         return false;

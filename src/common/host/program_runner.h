@@ -18,7 +18,7 @@ struct CannotStart {};
 class ProgramRunner {
 public:
     // At `echo_level` 1 each step is shown first; from 2 on it is only shown.
-    ProgramRunner(Console& console, int echo_level) : console_(console), echo_level_(echo_level) {}
+    ProgramRunner(Console& console, int echo_level);
     virtual ~ProgramRunner() = default;
 
     // Finds `name` on PATH, runs it without a shell, and tells whether it succeeded. Should this
@@ -50,6 +50,8 @@ private:
     Console& console_;
     int echo_level_;
     std::optional<int> killing_signal_;
+    std::optional<ReportChannel> channel_;
+    int channel_error_ = 0; // why there is none
     PassReport report_;
 };
 
