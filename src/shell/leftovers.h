@@ -1,40 +1,22 @@
 // What a pass leaves when it is killed outright. A program of the tool chain writes each output
-// under a temporary name beside it, ".kv<its process number>-<n>.tmp", and removes that itself
-// when it fails or is interrupted; SIGKILL gives it no chance to, and a fault leaves it by
-// design. The shell that ran the pass knows its number, and so finds what it left.
+// under a temporary name beside it, and removes that itself when it fails or is interrupted;
+// SIGKILL gives it no chance to, and a fault leaves it by design. Before it makes a temporary the
+// pass reports its name to the shell that ran it, and so the shell finds what it left, wherever
+// it wrote, a folder named only in a command file included.
 //
-// Only a file that the pass can have made goes: one of its number that is no older than the
-// pass, in a folder that the pass writes in.
+// Only a file that the pass made goes: a temporary's name holds a part that the pass drew at
+// random and that no other process can have chosen.
 #pragma once
 
-#include <ctime>
+#include "common/host/pass_report.h"
+
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace kavrin::shell {
 
-class Leftovers {
-public:
-    // The folders that writing `path` touches: its own, and through a symbolic link that of the
-    // file that it names, where the temporary is made.
-    void watch(const std::string& path);
-    void forget_folders() { folders_.clear(); }
-
-    // Just before a pass is started.
-    void pass_starts();
-
-    // What the pass that was started last, as `process`, left in the folders watched.
-    std::vector<std::string> of(pid_t process) const;
-
-private:
-    struct Folder {
-        std::string path; // "" or ending in '/'
-        dev_t device;
-        ino_t inode;
-    };
-    std::vector<Folder> folders_;
-    timespec started_{};
-};
+// Removes the temporaries of `report` that are still there, each as the entry that it is: a link
+// that stands at such a name goes itself, never the file that it names. Returns their names.
+std::vector<std::string> remove_leftovers(const PassReport& report);
 
 } // namespace kavrin::shell

@@ -42,7 +42,7 @@ public:
     bool optimizer_failed = false;
 
 private:
-    bool start(Words& words, const KilledAction& /*if_killed*/) override {
+    bool start(Words& words) override {
         const Pass* pass = std::ranges::find(passes, words.front(), &Pass::name);
         const bool succeeded = pass->program(words, console_) == exit_success;
         optimizer_failed |= !succeeded && pass->name == "kvtune";

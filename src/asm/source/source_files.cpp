@@ -1,6 +1,7 @@
 #include "asm/source/source_files.h"
 
 #include "common/host/files.h"
+#include "common/host/pass_report.h"
 #include "common/host/path_names.h"
 
 #include <algorithm>
@@ -35,13 +36,17 @@ const SourceFile* SourceFiles::open(const std::string& path, Mode mode) {
 
 const SourceFile* SourceFiles::open_include_file(const std::string& name, const SourceFile& from,
                                                  Mode mode) {
-    if (has_directory(name))
-        return open(name, mode);
-    if (const SourceFile* file = open(make_path(from.directory, name), mode))
-        return file;
-    for (const std::string& directory : include_dirs_)
-        if (const SourceFile* file = open(make_path(directory, name), mode))
-            return file;
+    std::vector<std::string> paths{name};
+    if (!has_directory(name)) {
+        paths = {make_path(from.directory, name)};
+        for (const std::string& directory : include_dirs_)
+            paths.push_back(make_path(directory, name));
+    }
+    // The shell that runs this pass lets no later pass write over a file that it read, and so is
+    // told of each; one that cannot be told of counts as unread.
+    for (const std::string& path : paths)
+        if (const SourceFile* file = open(path, mode))
+            return report_read(path) ? file : nullptr;
     return nullptr;
 }
 

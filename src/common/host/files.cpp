@@ -3,6 +3,7 @@
 #include "common/host/console.h"
 #include "common/host/format.h"
 #include "common/host/interrupts.h"
+#include "common/host/pass_report.h"
 #include "common/host/path_names.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ constexpr mode_t permission_bits = 07777;
 constexpr std::size_t largest_input = std::size_t{1} << 31;
 // As many links in a row as the host follows when it opens a file.
 constexpr int max_links_followed = 40;
+// Of a temporary's name: 64 bits, beside the process's number.
+constexpr std::size_t temporary_random_bytes = 8;
+constexpr std::string_view temporary_suffix = ".tmp";
 
 class Descriptor {
 public:
@@ -117,14 +121,21 @@ mode_t take_over(const struct stat& earlier, ChangeOwner change_owner) {
     return earlier.st_mode & kept;
 }
 
-// Creates a private file beside `path` that no other run uses. It is marked before it exists, so
-// that no kill can come between.
+// Creates a private file beside `path` whose name no other process can have chosen: the process's
+// number and a part drawn at random. It is marked before it exists, so that no kill can come
+// between, and reported to the program that runs this one, so that a kill that no program can
+// catch leaves nothing that the runner does not know of.
 int create_temporary_beside(const std::string& path, std::optional<RemovedIfKilled>& marked) {
-    for (int attempt = 0;; ++attempt) {
-        marked.emplace(format("%s%s%d%s", split_path(path).directory, temporary_prefix(::getpid()),
-                              attempt, temporary_suffix));
-        const int descriptor = ::open(marked->path().c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode);
+    for (;;) {
+        const std::optional<std::string> unique = random_text(temporary_random_bytes);
+        if (!unique)
+            return -1;
+        marked.emplace(format("%s.kv%d-%s%s", split_path(path).directory, ::getpid(), *unique,
+                              temporary_suffix));
+        int descriptor = -1;
+        if (report_temporary(marked->path()))
+            descriptor = ::open(marked->path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                private_file_mode);
         if (descriptor >= 0)
             return descriptor;
         const ErrorKept error;
@@ -418,10 +429,6 @@ ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
     if (file->commit())
         return ReplaceResult::done;
     return file->renaming_failed_ ? ReplaceResult::cannot_rename : ReplaceResult::cannot_write;
-}
-
-std::string temporary_prefix(pid_t process) {
-    return format(".kv%d-", process);
 }
 
 bool write_all(int descriptor, std::string_view bytes) {

@@ -103,18 +103,15 @@ enum class ReplaceResult { done, cannot_create, cannot_write, cannot_rename };
 
 bool write_all(int descriptor, std::string_view bytes);
 
-// An OutputFile is written under a temporary beside its file, named by the process that writes it
-// and a count: ".kv1234-0.tmp". So a program that ran another one can find what that one left.
-constexpr std::string_view temporary_suffix = ".tmp";
-std::string temporary_prefix(pid_t process);
-
 // What an output that is not committed leaves of the file that had its name before: an earlier
 // result would pass for the one that failed, so it goes, unless the program's rules keep it (an
 // archive that a command could not change, an input that is being replaced).
 enum class IfFailed { remove_earlier, keep_earlier };
 
 // A file being written, so that nobody ever sees part of it: the bytes go to a temporary beside
-// the file that the name leads to (through symbolic links), and `commit` renames the temporary
+// the file that the name leads to (through symbolic links), named by the process that writes it
+// and a part drawn at random (".kv1234-5f0e9c3a81d27b46.tmp") and reported to the program that
+// runs this one (host/pass_report.h), and `commit` renames the temporary
 // into place once it is complete and closed. A failed write, a failed commit or an exception that
 // unwinds past it removes the temporary, and then the earlier file as well unless it is to be
 // kept; a kill removes only the temporary. Only the file that was there when the output was

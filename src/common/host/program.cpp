@@ -3,6 +3,7 @@
 #include "common/host/files.h"
 #include "common/host/heap.h"
 #include "common/host/interrupts.h"
+#include "common/host/pass_report.h"
 #include "common/host/text.h"
 
 #include <array>
@@ -99,6 +100,7 @@ bool begins_with_quiet_option(Arguments arguments) {
 
 int run_main(int argc, char** argv, Program program) {
     hold_closed_standard_descriptors();
+    accept_report();
     catch_interrupts();
     const HeapPadding padding = tune_heap();
 

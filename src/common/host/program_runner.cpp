@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string.h>
 #include <sys/prctl.h>
@@ -86,6 +87,33 @@ int parent_death_signal(const sigset_t& mask) {
     return SIGKILL;
 }
 
+// What the child is to become: its words, and this program's environment, in which the report
+// that it is given takes the place of any that this program was given.
+struct Command {
+    char* const* argv;
+    char* const* environment;
+    int report;
+};
+
+std::vector<std::string> environment_with(const std::string& report) {
+    const std::string prefix = format("%s=", report_variable);
+    std::vector<std::string> variables;
+    for (char* const* variable = environ; *variable != nullptr; ++variable)
+        if (!std::string_view(*variable).starts_with(prefix))
+            variables.emplace_back(*variable);
+    variables.push_back(report);
+    return variables;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The child's side, between vfork and exec, where only async-signal-safe calls may be made. A
 // child ends with its parent: a parent killed outright has no chance to pass the signal on, and a
 // child left running would put files at the names that it was handed long after whoever started
@@ -96,18 +124,23 @@ int parent_death_signal(const sigset_t& mask) {
 // already, before that could be asked for, is such a death too. The signals that this program
 // handles get their defaults back before any is let through, as the handler would act on this
 // program's marks. Leaves the reason in `failure` when no place could be run.
-[[noreturn]] void become_program(const std::vector<std::string>& places, char* const* argv,
+[[noreturn]] void become_program(const std::vector<std::string>& places, const Command& command,
                                  const sigset_t& mask, pid_t parent,
                                  volatile StartFailure& failure) {
     uncatch_interrupts();
     if (::prctl(PR_SET_PDEATHSIG, parent_death_signal(mask)) != 0 || ::getppid() != parent)
         ::_exit(killed_status_base + SIGTERM);
+    // The report is the program's, and only its own: this program keeps it from every other.
+    if (::fcntl(command.report, F_SETFD, 0) != 0) {
+        failure.error = errno;
+        ::_exit(cannot_run_status);
+    }
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     int reason = ENOENT;
     int passed_over = 0; // the first reason why a place that holds the name could not be run
     bool lacks_interpreter = false;
     for (const std::string& place : places) {
-        ::execve(place.c_str(), argv, environ);
+        ::execve(place.c_str(), command.argv, command.environment);
         const int error = errno;
         // A file that is there, but whose interpreter is not, is no reason to stop looking.
         const bool is_there = error == ENOENT && ::access(place.c_str(), F_OK) == 0;
@@ -146,7 +179,7 @@ void let_children_be_waited_for() {
 // program goes on only once the child has become the program or has found that it cannot, and
 // then learns why in `failure`, which the two share until then: a pipe would take descriptors, and
 // they may be the very thing that has run out.
-StartFailure spawn(pid_t& child, const std::string& name, char* const* argv,
+StartFailure spawn(pid_t& child, const std::string& name, const Command& command,
                    std::optional<InterruptsReachChild>& passed_on) {
     let_children_be_waited_for();
     const std::vector<std::string> places = places_of(name);
@@ -156,7 +189,7 @@ StartFailure spawn(pid_t& child, const std::string& name, char* const* argv,
     volatile StartFailure failure;
     child = ::vfork(); // NOLINT(clang-analyzer-security.insecureAPI.vfork): the child only execs
     if (child == 0)
-        become_program(places, argv, held.previous(), parent, failure);
+        become_program(places, command, held.previous(), parent, failure);
     if (child < 0)
         return {errno};
     if (failure.error != 0) {
@@ -170,17 +203,13 @@ StartFailure spawn(pid_t& child, const std::string& name, char* const* argv,
 }
 
 // The child is reaped only once it is unmarked: until then its number is not free for another
-// process, which a kill meant for it could reach, and what a killed child left under that number
-// is told apart from what another process leaves. When it cannot be waited for, the host's reason.
+// process, which a kill meant for it could reach. When it cannot be waited for, the host's reason.
 std::variant<int, std::error_code> wait_status(pid_t child,
-                                               std::optional<InterruptsReachChild>& passed_on,
-                                               const ProgramRunner::KilledAction& if_killed) {
+                                               std::optional<InterruptsReachChild>& passed_on) {
     siginfo_t ended{};
     while (::waitid(P_PID, child, &ended, WEXITED | WNOWAIT) < 0)
         if (errno != EINTR)
             return std::error_code(errno, std::generic_category());
-    if (if_killed && (ended.si_code == CLD_KILLED || ended.si_code == CLD_DUMPED))
-        if_killed(child);
     passed_on.reset();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
@@ -191,14 +220,17 @@ std::variant<int, std::error_code> wait_status(pid_t child,
 
 } // namespace
 
+ProgramRunner::ProgramRunner(Console& console, int echo_level)
+    : console_(console), echo_level_(echo_level), channel_(ReportChannel::open()),
+      channel_error_(channel_ ? 0 : errno) {}
+
 std::string ProgramRunner::killed_text(std::string_view program) const {
     const int signal = killing_signal_.value_or(0);
     return format("%s was killed by signal %d (%s)", program, signal,
                   ::strsignal(signal)); // NOLINT(concurrency-mt-unsafe): one thread
 }
 
-bool ProgramRunner::run_program(const std::string& name, std::vector<std::string> arguments,
-                                const KilledAction& if_killed) {
+bool ProgramRunner::run_program(const std::string& name, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), name);
     if (shows()) {
         for (const std::string& word : arguments)
@@ -210,24 +242,31 @@ bool ProgramRunner::run_program(const std::string& name, std::vector<std::string
     // step as it fails an output, and nothing new is started that could put files in place.
     if (console_.lost_error())
         return false;
-    return !acts() || start(arguments, if_killed);
+    report_ = {};
+    return !acts() || start(arguments);
 }
 
-bool ProgramRunner::start(std::vector<std::string>& words, const KilledAction& if_killed) {
+bool ProgramRunner::start(std::vector<std::string>& words) {
     const std::string& name = words.front();
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    // Without its report a pass killed outright could leave a temporary that nobody removes, and
+    // the files that it read could be replaced by a later pass: it is not started then.
+    if (!channel_ || !channel_->clear()) {
+        report_start_failure(console_, name, {channel_ ? errno : channel_error_});
+        throw CannotStart();
+    }
+    std::vector<std::string> variables = environment_with(channel_->assignment());
+    const std::vector<char*> argv = pointers_to(words);
+    const std::vector<char*> environment = pointers_to(variables);
 
     pid_t child = 0;
     std::optional<InterruptsReachChild> passed_on;
-    if (const StartFailure failure = spawn(child, name, argv.data(), passed_on); failure.error) {
+    const Command command{argv.data(), environment.data(), channel_->descriptor()};
+    if (const StartFailure failure = spawn(child, name, command, passed_on); failure.error) {
         report_start_failure(console_, name, failure);
         throw CannotStart();
     }
-    const std::variant<int, std::error_code> ended = wait_status(child, passed_on, if_killed);
+    const std::variant<int, std::error_code> ended = wait_status(child, passed_on);
+    report_ = channel_->read();
     if (const auto* error = std::get_if<std::error_code>(&ended)) {
         console_.print(">> cannot wait for %s to end: %s\n", name, error->message());
         return false;

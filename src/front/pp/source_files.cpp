@@ -1,6 +1,7 @@
 #include "front/pp/source_files.h"
 
 #include "common/host/files.h"
+#include "common/host/pass_report.h"
 #include "common/host/path_names.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ void SourceFiles::include(std::string_view written_name) {
         std::optional<std::string> text = read_file(path);
         if (!text)
             continue;
+        // The shell that runs this pass lets no later pass write over a file that it read, and
+        // so is told of each; one that cannot be told of counts as unread.
+        if (!report_read(path))
+            break;
         if (inclusions_.size() == max_include_depth)
             return context_.diagnostics.report(msg::includes_too_deep);
         context_.memory.add(MemoryTag::include_files, text->size());

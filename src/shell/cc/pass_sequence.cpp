@@ -16,21 +16,16 @@ using enum Pass;
 constexpr int super_quiet = 2;
 constexpr int shows_only = 2;
 
-// While a file is in hand, or the link runs: then its names are let go, and its folders no longer
-// searched for what a killed pass left.
+// While a file is in hand, or the link runs: then its names are let go.
 class InHand {
 public:
-    InHand(NameClaims& claims, Leftovers& leftovers) : claims_(claims), leftovers_(leftovers) {}
+    explicit InHand(NameClaims& claims) : claims_(claims) {}
     InHand(const InHand&) = delete;
     InHand& operator=(const InHand&) = delete;
-    ~InHand() {
-        claims_.let_go_in_hand();
-        leftovers_.forget_folders();
-    }
+    ~InHand() { claims_.let_go_in_hand(); }
 
 private:
     NameClaims& claims_;
-    Leftovers& leftovers_;
 };
 
 // How a run that finds a name held is told who holds it and how to keep apart. Library builds
@@ -57,7 +52,7 @@ HeldText held_text(Where place) {
 bool PassSequence::compile_c_file(const std::string& source) {
     announce('[', source, ']');
     const CFileNames names = c_file_names(settings_, source);
-    const InHand in_hand(claims_, leftovers_);
+    const InHand in_hand(claims_);
     Temporaries temporaries(runner_, passes_run());
     Road road{names, c_file_road(settings_, names), {}, temporaries};
     if (!hold(road.files))
@@ -112,17 +107,19 @@ bool PassSequence::compile(Road& road) {
 bool PassSequence::assemble_file(const std::string& source) {
     announce('<', source, '>');
     const AssemblyFileNames names = assembly_file_names(settings_, source);
-    const InHand in_hand(claims_, leftovers_);
-    if (!hold(assembly_file_road(settings_, names)))
+    const InHand in_hand(claims_);
+    const std::vector<RoadFile> files = assembly_file_road(settings_, names);
+    if (!hold(files))
         return false;
     if (!settings_.preprocess_asm)
-        return run(kvmac, {names.source, names.object});
+        return spares_reads(kvmac, files) && run(kvmac, {names.source, names.object});
 
     if (settings_.preprocess_only)
-        return preprocess_assembly(names);
+        return spares_reads(kvfront, files) && preprocess_assembly(names);
     Temporaries temporaries(runner_, passes_run());
     temporaries.hold(names.preprocessed);
-    if (!preprocess_assembly(names) || !run(kvmac, {names.preprocessed, names.object}))
+    if (!spares_reads(kvfront, files) || !preprocess_assembly(names) ||
+        !spares_reads(kvmac, files) || !run(kvmac, {names.preprocessed, names.object}))
         return false;
     temporaries.remove(names.preprocessed);
     temporaries.let_go_all();
@@ -132,8 +129,9 @@ bool PassSequence::assemble_file(const std::string& source) {
 bool PassSequence::link_files() {
     announce('<', "Linking", '>');
     warn_of_lookups();
-    const InHand in_hand(claims_, leftovers_);
-    if (!hold(link_outputs(settings_)))
+    const InHand in_hand(claims_);
+    const std::vector<RoadFile> outputs = link_outputs(settings_);
+    if (!hold(outputs) || !spares_reads(kvbind, outputs))
         return false;
     Words arguments;
     if (settings_.quiet_level > 0)
@@ -162,38 +160,50 @@ bool PassSequence::run_in_road(Pass pass, const Words& operands, Road& road) {
 // optimizer that fails, and a killed one may be the first sign of a machine out of memory.
 bool PassSequence::start(Pass pass, const Words& arguments) {
     const std::string_view program = info(pass).program;
-    leftovers_.pass_starts();
-    const bool succeeded = runner_.run_program(std::string(program), arguments,
-                                               [&](pid_t process) { remove_leftovers(process); });
+    const bool succeeded = runner_.run_program(std::string(program), arguments);
+    const PassReport& report = runner_.report();
+    for (const std::string& path : report.files_read)
+        if (std::ranges::find(files_read_, path, &ReadFile::name) == files_read_.end())
+            files_read_.emplace_back(path);
     if (runner_.killing_signal()) {
+        // Killed outright, or by a fault, a pass leaves what it was writing under a temporary
+        // name, which it reported before it made it.
+        for (const std::string& path : remove_leftovers(report))
+            if (settings_.echo_level > 0)
+                console_.print("del %s\n", path);
         console_.print(">> %s\n", runner_.killed_text(program));
         throw PassKilled();
     }
     return succeeded;
 }
 
-// Killed outright, or by a fault, a pass leaves what it was writing under a temporary name, which
-// carries its number.
-void PassSequence::remove_leftovers(pid_t process) {
-    for (const std::string& path : leftovers_.of(process))
-        runner_.delete_file(path);
+// A pass spares the files that the passes before it read: the headers that the intermediate file
+// names, and whatever the passes reported reading, a header of nothing but macros too, a .copy
+// file, a macro library. Each later pass's outputs are held against them as outputs are against
+// the command's inputs.
+bool PassSequence::spares_headers(Pass pass, const Road& road) {
+    return spares_reads(pass, road.files, road.headers);
 }
 
-// The front end spares the headers that it reads; each later pass's outputs are held against
-// them as outputs are against the command's inputs.
-bool PassSequence::spares_headers(Pass pass, const Road& road) {
+bool PassSequence::spares_reads(Pass pass, const std::vector<RoadFile>& files,
+                                const std::vector<ReadFile>& headers) {
+    const std::vector<ReadFile>& reported = files_read_;
     bool spared = true;
-    for (const RoadFile& output : road.files) {
+    for (const RoadFile& output : files) {
         if (output.writer != pass)
             continue;
         const std::optional<FilePlace> place = place_of(output.path);
-        const auto header = std::ranges::find_if(
-            road.headers, [&](const Header& header) { return place && header.place == place; });
-        if (header == road.headers.end())
+        if (!place)
             continue;
-        console_.print(">> the %s %s would replace the input file %s\n", output.role, output.path,
-                       header->name);
-        spared = false;
+        for (const std::vector<ReadFile>* reads : {&headers, &reported}) {
+            const auto read = std::ranges::find(*reads, place, &ReadFile::place);
+            if (read == reads->end())
+                continue;
+            console_.print(">> the %s %s would replace the input file %s\n", output.role,
+                           output.path, read->name);
+            spared = false;
+            break;
+        }
     }
     return spared;
 }
@@ -202,8 +212,6 @@ bool PassSequence::spares_headers(Pass pass, const Road& road) {
 // nothing is written, and another run may use the names meanwhile. A name that is both handed on
 // and kept, as under -s kvgen's output may be, is held as kept.
 bool PassSequence::hold(const std::vector<RoadFile>& files) {
-    for (const RoadFile& file : files)
-        leftovers_.watch(file.path);
     if (!passes_run())
         return true;
     using enum NameClaims::Span;

@@ -5,7 +5,7 @@
 // Against other runs, a road claims the names of the files that its passes hand each other until
 // it ends, and those that it keeps (the object that the link reads, the kept assembly file, the
 // listing) until the run ends; the link claims what it writes. A pass that is killed outright
-// leaves its temporaries, which the run then removes.
+// leaves its temporaries, which it reported, and which the run then removes.
 #pragma once
 
 #include "common/host/files.h"
@@ -33,9 +33,9 @@ public:
     bool link_files();
 
 private:
-    // A file that the unit read, and where it is.
-    struct Header {
-        explicit Header(std::string name) : name(std::move(name)), place(place_of(this->name)) {}
+    // A file that a pass read, and where it is.
+    struct ReadFile {
+        explicit ReadFile(std::string name) : name(std::move(name)), place(place_of(this->name)) {}
 
         std::string name;
         std::optional<FilePlace> place;
@@ -45,7 +45,7 @@ private:
     struct Road {
         const CFileNames& names;
         std::vector<RoadFile> files;
-        std::vector<Header> headers;
+        std::vector<ReadFile> headers; // as the intermediate file names them
         Temporaries& temporaries;
     };
 
@@ -53,9 +53,10 @@ private:
     bool start(Pass pass, const Words& arguments);
     bool run_in_road(Pass pass, const Words& operands, Road& road);
     bool spares_headers(Pass pass, const Road& road);
+    bool spares_reads(Pass pass, const std::vector<RoadFile>& files,
+                      const std::vector<ReadFile>& headers = {});
     bool hold(const std::vector<RoadFile>& files);
     bool hold(const RoadFile& file, NameClaims::Span span);
-    void remove_leftovers(pid_t process);
     bool passes_run() const; // not under --vv, which only shows them
     void announce(char open, const std::string& file, char close);
     void warn_of_lookups();
@@ -69,7 +70,7 @@ private:
     ProgramRunner& runner_;
     bool told_unclaimed_ = false; // that names could not be claimed
     NameClaims claims_;
-    Leftovers leftovers_; // the folders of the file in hand, or of the link
+    std::vector<ReadFile> files_read_; // that the passes of the command reported
 };
 
 } // namespace kavrin::shell::cc

@@ -31,10 +31,6 @@ public:
         : archive_(job.archive), library_(job.library ? add_default_extension(*job.library, "lib")
                                                       : replace_extension(job.archive, "lib")),
           settings_(settings), console_(console), run_(run), runner_(console, settings.echo_level) {
-        // The members are extracted and compiled in the current directory, with TMP=., and kvpack
-        // writes the library.
-        leftovers_.watch("./");
-        leftovers_.watch(library_);
     }
 
     // Throws Failure while nothing has been extracted yet.
@@ -189,13 +185,13 @@ private:
 
     // A child that dies of a signal has not judged its input, and may be the first sign of a
     // machine out of memory: that is said, and the build fails as for any failed child. Killed
-    // outright, it leaves what it was writing under a temporary name.
+    // outright, it leaves what it was writing under a temporary name, which it reported.
     bool run(const std::string& program, const std::vector<std::string>& arguments) {
-        leftovers_.pass_starts();
-        const bool succeeded = runner_.run_program(
-            program, arguments, [&](pid_t child) { remove_files(leftovers_.of(child)); });
-        if (runner_.killing_signal())
+        const bool succeeded = runner_.run_program(program, arguments);
+        if (runner_.killing_signal()) {
+            (void)remove_leftovers(runner_.report());
             throw Failure{runner_.killed_text(program)};
+        }
         return succeeded;
     }
 
@@ -312,7 +308,6 @@ private:
     // All of that, and the library until it is finished: a kill leaves none of it.
     std::vector<RemovedIfKilled> removed_if_killed_;
     NameClaims claims_;
-    Leftovers leftovers_; // the folders that the children write in
 };
 
 } // namespace
