@@ -100,6 +100,11 @@ std::string not_a_lock_file(const std::string& path) {
     return format("%s is not a lock file", path);
 }
 
+// What the host refused to do with the lock file.
+std::string refused(const std::string& path, int error) {
+    return format("%s: %s", path, host_reason(error));
+}
+
 // The permissions of a class of users, as the shift to its bits in a mode.
 constexpr int owner_class = 6;
 constexpr int group_class = 3;
@@ -290,12 +295,12 @@ bool NameClaims::claim(const std::string& path, Span span) {
             return true;
         }
         if (errno != EAGAIN && errno != EACCES) {
-            fail(host_reason(errno));
+            fail(refused(file.path, errno));
             return true;
         }
         struct flock held = lock_of(F_WRLCK, byte, 1);
         if (::fcntl(file.descriptor, F_GETLK, &held) != 0) {
-            fail(host_reason(errno));
+            fail(refused(file.path, errno));
             return true;
         }
         // F_UNLCK: the holder let go meanwhile.
@@ -326,7 +331,7 @@ std::optional<std::size_t> NameClaims::lock_file_of(const std::string& folder) {
     // The folder stays where it is while the lock file is opened, whatever happens to its name.
     const int directory = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0 || ::fstat(directory, &status) != 0) {
-        fail(host_reason(errno));
+        fail(refused(folder + lock_file_name, errno));
         if (directory >= 0)
             ::close(directory);
         return std::nullopt;
@@ -371,13 +376,13 @@ std::optional<NameClaims::LockFile> NameClaims::open_lock_file(int directory,
             errno = made.error;
         }
         if (descriptor < 0) {
-            fail(errno == ELOOP ? not_a_lock_file(path) : host_reason(errno));
+            fail(errno == ELOOP ? not_a_lock_file(path) : refused(path, errno));
             return std::nullopt;
         }
         struct stat opened {};
         const bool is_lock_file = ::fstat(descriptor, &opened) == 0 && may_be_lock_file(opened);
         if (!is_lock_file || !wait_for_shared_byte(descriptor)) {
-            const std::string reason = is_lock_file ? host_reason(errno) : not_a_lock_file(path);
+            const std::string reason = is_lock_file ? refused(path, errno) : not_a_lock_file(path);
             removed_if_killed.reset();
             put_aside(descriptor, opened);
             fail(reason);
