@@ -9,7 +9,7 @@
 // however many names it holds there. The host lets every lock go when its process ends, however it
 // ends, killed or not, and tells whoever asks which process holds one, as far as that process is
 // in sight: a claim of this very process, or of one that started it, is the run's own. kvlibgen
-// holds the files of every member from before it runs kvcc on them until it has read them back,
+// holds the files of every member, those that kvcc makes of it among them, for the whole build,
 // and kvcc makes them under the claims of its parent. A file that stands at a free name is no
 // one's to wait for; it is the remains of an earlier run, or the user's, and is replaced as ever.
 //
@@ -17,8 +17,8 @@
 // permissions that the folder gives, so that nobody else can take a name there. Each run that
 // has the file open keeps a shared lock on its first byte; one that ends and finds itself alone
 // removes the file, and one that opens it sees that its name still leads to it, or opens it anew.
-// So a run that ends leaves no lock file behind, and one that was killed leaves an empty one for
-// the next run to take.
+// So a run that ends, or is interrupted, leaves no lock file behind, and one that was killed
+// outright leaves an empty one for the next run to take.
 //
 // The host's locks belong to a process, not to a descriptor, and closing any descriptor of a file
 // lets go of all of them: a process keeps each lock file open once, and makes one NameClaims at a
