@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@ struct MarkedName {
     KillTakes takes = KillTakes::any;
     bool found = false;  // whether a file stood at `removed` when it was marked
     struct stat seen {}; // that file's status, if `found`
+    int descriptor = -1; // of the lock file that only_if_alone removes
 };
 
 namespace {
@@ -65,12 +67,27 @@ std::atomic<const MarkedName*>* take_slot(const MarkedName* name) {
     }
 }
 
+// Whether the lock file at the mark's name is the one open as its descriptor, with nothing in it,
+// and none but this program has it open, as none holds a lock in it. Async-signal-safe.
+bool is_alone_with(const MarkedName& mark) {
+    struct flock all {};
+    all.l_type = F_WRLCK;
+    all.l_whence = SEEK_SET;
+    struct stat opened {};
+    struct stat named {};
+    return ::fcntl(mark.descriptor, F_SETLK, &all) == 0 && ::fstat(mark.descriptor, &opened) == 0 &&
+           ::lstat(mark.removed.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino && S_ISREG(named.st_mode) && named.st_size == 0;
+}
+
 // Whether a kill leaves the file at the name. Called by the handler: lstat is async-signal-safe.
 // A rename into the name puts another file there, which is no longer the one that was marked.
 bool is_spared(const MarkedName& mark) {
     using enum KillTakes;
     if (mark.takes == any)
         return false;
+    if (mark.takes == only_if_alone)
+        return !is_alone_with(mark);
     struct stat now {};
     const struct stat& then = mark.seen;
     const bool same = mark.found && ::lstat(mark.removed.c_str(), &now) == 0 &&
@@ -88,8 +105,8 @@ bool is_file_size_limit(int signal, const siginfo_t& info) {
            (info.si_pid == 0 || info.si_pid == ::getpid());
 }
 
-// Only what is async-signal-safe: getpid, kill, waitpid, lstat, unlink, sigaction, raise,
-// sigprocmask and _exit.
+// Only what is async-signal-safe: getpid, kill, waitpid, lstat, fstat, fcntl, unlink, sigaction,
+// raise, sigprocmask and _exit.
 void on_interrupt(int signal, siginfo_t* info, void* /*context*/) {
     if (is_file_size_limit(signal, *info))
         return;
@@ -173,12 +190,17 @@ RemovedIfKilled RemovedIfKilled::while_same(std::string path) {
     return with_file_seen(std::move(path), KillTakes::only_earlier);
 }
 
-RemovedIfKilled RemovedIfKilled::with_file_seen(std::string path, KillTakes takes) {
+RemovedIfKilled RemovedIfKilled::if_alone(std::string path, int descriptor) {
+    return with_file_seen(std::move(path), KillTakes::only_if_alone, descriptor);
+}
+
+RemovedIfKilled RemovedIfKilled::with_file_seen(std::string path, KillTakes takes, int descriptor) {
     const int error = errno;
     auto mark = std::make_unique<MarkedName>();
     mark->removed = output_target(path).value_or(path);
     mark->given = std::move(path);
     mark->takes = takes;
+    mark->descriptor = descriptor;
     mark->found = ::lstat(mark->removed.c_str(), &mark->seen) == 0;
     RemovedIfKilled guard;
     guard.names_ = std::move(mark);

@@ -54,8 +54,9 @@ void uncatch_interrupts();
 struct MarkedName; // what the handler reads of a RemovedIfKilled
 
 // Which file at a marked name a kill removes: any, any but the one that stood there when it was
-// marked (as long as it is unchanged), or only that one.
-enum class KillTakes : unsigned char { any, any_but_earlier, only_earlier };
+// marked (as long as it is unchanged), only that one, or only an empty one that the program has
+// open and can lock all of, and so is alone with.
+enum class KillTakes : unsigned char { any, any_but_earlier, only_earlier, only_if_alone };
 
 // While one lives, its file is removed if the program is killed. It is not removed otherwise. A
 // symbolic link stays: the file that it names is what the program wrote, and what goes.
@@ -71,6 +72,11 @@ public:
     // is still that file: once another is renamed into its place, a kill leaves the new one.
     static RemovedIfKilled while_same(std::string path);
 
+    // As above, for a lock file that the program has open as `descriptor`, and that other programs
+    // may have open too: a kill removes it only while the name leads to that file, and only where
+    // the program can lock all of it, as then none of them has it open.
+    static RemovedIfKilled if_alone(std::string path, int descriptor);
+
     RemovedIfKilled(RemovedIfKilled&& other) noexcept;
     RemovedIfKilled& operator=(RemovedIfKilled&& other) noexcept;
     RemovedIfKilled(const RemovedIfKilled&) = delete;
@@ -82,7 +88,7 @@ public:
 
 private:
     RemovedIfKilled() = default;
-    static RemovedIfKilled with_file_seen(std::string path, KillTakes takes);
+    static RemovedIfKilled with_file_seen(std::string path, KillTakes takes, int descriptor = -1);
     void forget();
 
     // On the heap, so that the text that the handler reads stays where it is when this one moves.

@@ -28,23 +28,15 @@ private:
     NameClaims& claims_;
 };
 
-// How a run that finds a name held is told who holds it and how to keep apart. Library builds
-// hold objects and what the link writes may be anyone's, so there the holder is only a run.
-struct HeldText {
-    std::string_view holder;
-    std::string_view advice;
-};
-
-HeldText held_text(Where place) {
+// How a run that finds a name held is told to keep apart from the run that holds it.
+std::string_view advice(Where place) {
     switch (place) {
-    case Where::temporary_directory:
-        return {"kvcc run", "; -ft gives a run a temporary directory of its own"};
-    case Where::current_directory: return {"kvcc run", " in this directory"};
-    case Where::object_directory:
-        return {"run", "; -fr gives a run an object directory of its own"};
+    case Where::temporary_directory: return "; -ft gives a run a temporary directory of its own";
+    case Where::current_directory: return " in this directory";
+    case Where::object_directory: return "; -fr gives a run an object directory of its own";
     case Where::elsewhere: break;
     }
-    return {"run", ""};
+    return "";
 }
 
 } // namespace
@@ -222,16 +214,15 @@ bool PassSequence::hold(const std::vector<RoadFile>& files) {
     if (claims_.failure() && !std::exchange(told_unclaimed_, true))
         console_.print(">> the names of this run's files cannot be held against other kvcc runs: "
                        "%s\n",
-                       host_reason(*claims_.failure()));
+                       *claims_.failure());
     return true;
 }
 
 bool PassSequence::hold(const RoadFile& file, NameClaims::Span span) {
     if (claims_.claim(file.path, span))
         return true;
-    const HeldText text = held_text(file.place);
-    console_.print(">> the %s %s is in use by another %s%s\n", file.role, file.path, text.holder,
-                   text.advice);
+    console_.print(">> the %s %s is in use by %s%s\n", file.role, file.path,
+                   describe(claims_.refused_by()), advice(file.place));
     return false;
 }
 

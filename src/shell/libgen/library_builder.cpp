@@ -119,25 +119,25 @@ private:
         return !shared;
     }
 
-    // The files that this build extracts and reads back, which a library built at the same time
-    // from another archive may have too. The compiler holds its own. False when one is held.
+    // The files that this build extracts and reads back, and those that the compiler makes of a
+    // member, which a library built at the same time from another archive, or a run of the
+    // compiler there, may have too. Held from the start, they cannot stop the build halfway, and
+    // the compiler finds its own held by its parent. False when one is held.
     bool claim_files(const std::vector<SourceMember>& members) {
         for (const SourceMember& member : members) {
             if (member.kind == MemberKind::header && !settings_.extract_headers)
                 continue;
-            std::vector<std::string> names{member.name};
-            if (member.kind != MemberKind::header)
-                names.push_back(member.object_name());
-            for (const std::string& name : names) {
+            for (const std::string& name : member.files()) {
                 if (claims_.claim(name))
                     continue;
-                console_.print("\n>> File \"%s\" is in use by another run\n", name);
+                console_.print("\n>> File \"%s\" is in use by %s\n", name,
+                               describe(claims_.refused_by()));
                 return false;
             }
         }
         if (claims_.failure() && !std::exchange(run_.told_unclaimed, true))
             console_.print("\n>> Files cannot be held against other runs: %s\n",
-                           host_reason(*claims_.failure()));
+                           *claims_.failure());
         return true;
     }
 
