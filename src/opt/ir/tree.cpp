@@ -5,7 +5,11 @@
 namespace kavrin::opt {
 
 Node* Trees::new_node(Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
-    Node* node = zone_.make<Node>();
+    return renew_node(zone_.make<Node>(), op, left, right, type, nsize);
+}
+
+Node* Trees::renew_node(Node* node, Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
+    *node = Node{};
     node->op = op;
     node->type = node->otype = type;
     node->left = left;
