@@ -73,6 +73,8 @@ bool keeps_all_effects(const Node* tree) {
         return tree->is_volatile() && has_current_qualifiers(tree);
     switch (tree->op) {
     case QUEST: {
+        if (!tree->right->is(COLON))
+            return false;
         bool has_effects = false;
         for (const Node* arm : {tree->right->left, tree->right->right}) {
             if (keeps_all_effects(arm))
