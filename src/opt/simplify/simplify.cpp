@@ -263,26 +263,32 @@ void LiftedCommas::lift_out_of(const Node* node) {
 // one unless something of the left one comes first; each comes out as it was but for its type.
 // Within another simplification, whose bounds count every rewrite, they are put back and lifted
 // as simplify_node lifts them.
-Node* simplify_lifting(Function& fn, Node* node, LiftedCommas& commas, LiftedCommas& right_commas) {
+void LiftedCommas::lift_or_put_back(Function& fn, Node* node, LiftedCommas& right_commas) {
     node->type = map_type(node->type);
     const bool can_lift = fn.rewrites.depth == 0;
     bool has_lifted = false;
-    if (commas.first_) {
+    if (first_) {
         has_lifted = can_lift && allows_lifting(node, &Node::left);
         if (!has_lifted)
-            node->left = commas.put_back(node->left);
+            node->left = put_back(node->left);
     }
     if (right_commas.first_) {
         if (can_lift && allows_lifting(node, &Node::right) && !lifts(node, &Node::left)) {
-            commas.append(right_commas);
+            append(right_commas);
             has_lifted = true;
         } else {
             node->right = right_commas.put_back(node->right);
         }
     }
     if (has_lifted)
-        commas.lift_out_of(node);
-    return commas.take(simplify_node(fn, node));
+        lift_out_of(node);
+}
+
+Node* simplify_lifting(Function& fn, Node* node, LiftedCommas& commas, LiftedCommas& right_commas) {
+    if (commas.first_ || right_commas.first_)
+        commas.lift_or_put_back(fn, node, right_commas);
+    Node* tree = simplify_node(fn, node);
+    return tree->is(COMMAOP) ? commas.take(tree) : tree;
 }
 
 Node* simplified(Function& fn, Op op, Node* left, Node* right, Type type) {

@@ -40,6 +40,7 @@ public:
 private:
     friend Node* simplify_lifting(Function& fn, Node* node, LiftedCommas& commas,
                                   LiftedCommas& right_commas);
+    void lift_or_put_back(Function& fn, Node* node, LiftedCommas& right_commas);
     void append(LiftedCommas& later);
     void lift_out_of(const Node* node);
 
