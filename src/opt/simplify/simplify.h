@@ -45,9 +45,11 @@ private:
     void lift_out_of(const Node* node);
 
     Node* first_ = nullptr;
-    Node* last_ = nullptr;   // its right operand is the tree, once they are put back
-    Node* lifted_ = nullptr; // this one and those before it were lifted last out of a node of
-    Type type_;              // this type
+    Node* last_ = nullptr; // its right operand is the tree, once they are put back
+    // The commas up to this one were last lifted out of a node of this type and size, which they
+    // take when they are put back.
+    Node* lifted_ = nullptr;
+    Type type_;
     std::int32_t nsize_ = no_size;
 };
 
