@@ -153,6 +153,13 @@ def initializer_table(count):
     return f"int coefficients[{count}] = {{\n    " + "\n    ".join(lines) + "\n};\n"
 
 
+def sum_of_assignments(terms):
+    """One function that returns x + (v[0] = 0) + (v[1] = 1) ..., one term a line. The optimizer
+    lifts each assignment out of the sum, past all the assignments before it."""
+    return ("int v[8];\nint huge(int x)\n{\n    return x" +
+            "".join(f"\n        + (v[{number % 8}] = {number})" for number in range(terms)) + ";\n}\n")
+
+
 def rom_contents(words):
     """The same data as assembly source and as the bytes of a ROM."""
     data = random.Random(words).randbytes(4 * words)

@@ -183,6 +183,12 @@ Label* TreeReader::label(int number) {
 }
 
 Node* TreeReader::read_tree(const ifile::NodeEntry& entry, Role role) {
+    LiftedCommas commas;
+    return commas.put_back(read_subtree(entry, role, commas));
+}
+
+// The tree less its leading commas, which are held in `commas`.
+Node* TreeReader::read_subtree(const ifile::NodeEntry& entry, Role role, LiftedCommas& commas) {
     const Op op = static_cast<Op>(entry.op);
     if (!fits(op, role))
         reject_input(format("misplaced operator %s", info(entry.op).name));
@@ -193,11 +199,14 @@ Node* TreeReader::read_tree(const ifile::NodeEntry& entry, Role role) {
         reject_input(format("'%s' is misplaced", node->symbol->name));
     const OperandRoles roles = operand_roles(op, role);
     const int children = info(entry.op).children;
+    LiftedCommas right_commas;
     if (children >= 1)
-        node->left = read_tree(in_.next_node(), roles.left);
+        node->left = read_subtree(in_.next_node(), roles.left, commas);
     if (children == 2)
-        node->right = read_tree(in_.next_node(), roles.right);
-    return simplify_node(fn_, rewrite_on_entry(node));
+        node->right = read_subtree(in_.next_node(), roles.right, right_commas);
+    if (node->is(UAND)) // the address of a comma's value is no variable's
+        node->left = commas.put_back(node->left);
+    return simplify_lifting(fn_, rewrite_on_entry(node), commas, right_commas);
 }
 
 // Texts point into the input, which outlives every tree.

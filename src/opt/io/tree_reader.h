@@ -12,6 +12,8 @@
 
 namespace kavrin::opt {
 
+class LiftedCommas;
+
 // Ends the run because the input makes no sense.
 [[noreturn]] void reject_input(std::string_view reason);
 
@@ -32,6 +34,7 @@ public:
 
 private:
     Node* read_tree(const ifile::NodeEntry& entry, Role role);
+    Node* read_subtree(const ifile::NodeEntry& entry, Role role, LiftedCommas& commas);
     Node* make_node(const ifile::NodeEntry& entry);
     Node* rewrite_on_entry(Node* node);
     Label* label(int number);

@@ -4,14 +4,26 @@
 
 namespace kavrin::opt {
 
-Node* Trees::new_node(Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
-    Node* node = zone_.make<Node>();
+namespace {
+
+Node* fill_node(Node* node, Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
     node->op = op;
     node->type = node->otype = type;
     node->left = left;
     node->right = right;
     node->nsize = nsize;
     return node;
+}
+
+} // namespace
+
+Node* Trees::new_node(Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
+    return fill_node(zone_.make<Node>(), op, left, right, type, nsize);
+}
+
+Node* Trees::renew_node(Node* node, Op op, Node* left, Node* right, Type type, std::int32_t nsize) {
+    *node = Node{};
+    return fill_node(node, op, left, right, type, nsize);
 }
 
 Node* Trees::new_icon(std::int32_t value, Type type) {

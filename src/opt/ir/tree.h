@@ -81,6 +81,9 @@ public:
     explicit Trees(Zone& zone) : zone_(zone) {}
 
     Node* new_node(Op op, Node* left, Node* right, Type type, std::int32_t nsize = no_size);
+    // Makes a node that is no longer needed over into what new_node would make.
+    static Node* renew_node(Node* node, Op op, Node* left, Node* right, Type type,
+                            std::int32_t nsize = no_size);
     Node* new_icon(std::int32_t value, Type type);
     Node* new_fcon(std::string_view canonical_text, Type type); // copies the text
     Node* new_name(Symbol* symbol);

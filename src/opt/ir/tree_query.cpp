@@ -112,6 +112,10 @@ void set_qualifiers(Node* node) {
     node->qual = current_qualifiers(node);
 }
 
+bool has_current_qualifiers(const Node* node) {
+    return node->qual == current_qualifiers(node);
+}
+
 bool may_disturb(const Node* effects, const Node* reader) {
     return any_node(effects, [reader](const Node* effect) {
         if (!is_store(effect->op))

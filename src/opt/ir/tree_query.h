@@ -34,6 +34,9 @@ bool assigns(const Node* tree, const Symbol* variable);
 // Brings the qualifiers of a NAME, STDOT or STREF up to date with its symbol or its operands.
 void set_qualifiers(Node* node);
 
+// Whether they are up to date already.
+bool has_current_qualifiers(const Node* node);
+
 // Whether evaluating `effects` first might change the value of `reader`.
 bool may_disturb(const Node* effects, const Node* reader);
 

@@ -49,6 +49,9 @@ Node* simplify_sconv(Function& fn, Node* node);
 Node* simplify_pconv(Function& fn, Node* node);
 Node* simplify_aconv(Function& fn, Node* node);
 
+// side_effects.cpp: whether keep_side_effects gives the tree back as it is, changing nothing
+bool keeps_all_effects(const Node* tree);
+
 // library_calls.cpp
 Node* recognize_library_call(Function& fn, Node* call);
 

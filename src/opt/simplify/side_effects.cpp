@@ -63,4 +63,31 @@ Node* keep_side_effects(Function& fn, Node* tree) {
     }
 }
 
+// Follows keep_side_effects case by case.
+bool keeps_all_effects(const Node* tree) {
+    if (is_increment(tree->op))
+        return false;
+    if (!is_pure(tree->op))
+        return true;
+    if (is_access(tree->op))
+        return tree->is_volatile() && has_current_qualifiers(tree);
+    switch (tree->op) {
+    case QUEST: {
+        if (!tree->right->is(COLON))
+            return false;
+        bool has_effects = false;
+        for (const Node* arm : {tree->right->left, tree->right->right}) {
+            if (keeps_all_effects(arm))
+                has_effects = true;
+            else if (arm->left || !is_constant(arm->op))
+                return false; // what is dropped of it may change
+        }
+        return has_effects;
+    }
+    case ANDAND:
+    case OROR: return keeps_all_effects(tree->right);
+    default: return false;
+    }
+}
+
 } // namespace kavrin::opt

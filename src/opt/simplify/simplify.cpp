@@ -44,26 +44,38 @@ bool assigns_constant(const Node* tree) {
     return has_constant(tree, ASG) && !tree->type.is_floating() && !is_bit_field(tree->left);
 }
 
+// Whether part of the operand is evaluated ahead of the whole node.
+bool lifts(const Node* node, Node* Node::*operand) {
+    if (!allows_lifting(node, operand))
+        return false;
+    const Node* tree = node->*operand;
+    return tree->is(COMMAOP) || (assigns_constant(tree) && !node->is(ASG));
+}
+
 // (a, b) op y  ->  a, b op y
 // (v = c) op y  ->  v = c, c op y
 template <Node* Node::*operand>
 Node* lift_operand(Function& fn, Node* node) {
-    if (!allows_lifting(node, operand))
+    if (!lifts(node, operand))
         return nullptr;
     Node* tree = node->*operand;
-    Node* first = nullptr;
+    Node* comma = nullptr;
     if (tree->is(COMMAOP)) {
-        first = tree->left;
         node->*operand = tree->right;
-    } else if (assigns_constant(tree) && !node->is(ASG)) {
-        first = tree;
-        node->*operand = fn.trees.new_icon(tree->right->value, tree->type);
+        comma = Trees::renew_node(tree, COMMAOP, tree->left, nullptr, node->type, node->nsize);
     } else {
-        return nullptr;
+        node->*operand = fn.trees.new_icon(tree->right->value, tree->type);
+        comma = fn.trees.new_node(COMMAOP, tree, nullptr, node->type, node->nsize);
     }
-    Node* comma = fn.trees.new_node(COMMAOP, first, nullptr, node->type, node->nsize);
     comma->right = simplify_node(fn, node);
     return simplify_node(fn, comma);
+}
+
+// Whether simplify_node gives the comma back as it is, whatever its right operand: its left one
+// is as simplify_comma leaves it.
+bool is_settled(const Node* comma) {
+    const Node* first = comma->left;
+    return keeps_all_effects(first) && (!first->is(COMMAOP) || is_long_chain(first, &Node::right));
 }
 
 // !x  ->  x == 0
@@ -139,11 +151,11 @@ Node* dispatch(Function& fn, Node* node) {
 // turns.
 //
 // A rewrite whose result the simplifier takes up again nests in it, so rules that take turns nest
-// as deep as they go on. A sound tree nests about once for each term of a chain that a rule moves
-// past the others, such as each (v[i] = i) lifted out of x + (v[1] = 1) + (v[2] = 2) ..., and such
-// chains cost memory with the square of their length: 20,000 terms take 18 GiB. So the bound on
-// depth only keeps the stack: it holds a walk over the deepest tree of a file (see
-// run_on_deep_stack), and as many levels of rewrites, which take a few hundred bytes each.
+// as deep as they go on. A sound tree nests about once for each comma that a node lifts out of an
+// operand, such as the (v[i] = i) of x + (v[1] = 1) + (v[2] = 2) ... (a walk from the leaves up
+// passes those at no cost, see LiftedCommas). So the bound on depth only keeps the stack: it holds
+// a walk over the deepest tree of a file (see run_on_deep_stack), and as many levels of rewrites,
+// which take a few hundred bytes each.
 constexpr std::size_t rewrite_floor = 10000;
 constexpr std::size_t rewrites_per_record = 4;
 constexpr std::size_t depth_limit = ifile::max_tree_depth;
@@ -191,12 +203,92 @@ Node* simplify_node(Function& fn, Node* node) {
     return dispatch(fn, node);
 }
 
-Node* simplify_tree(Function& fn, Node* tree) {
+namespace {
+
+// The tree less its leading commas, which are held in `commas`.
+Node* simplify_walk(Function& fn, Node* tree, LiftedCommas& commas) {
+    LiftedCommas right_commas;
     if (tree->left)
-        tree->left = simplify_tree(fn, tree->left);
+        tree->left = simplify_walk(fn, tree->left, commas);
     if (tree->right)
-        tree->right = simplify_tree(fn, tree->right);
-    return simplify_node(fn, tree);
+        tree->right = simplify_walk(fn, tree->right, right_commas);
+    return simplify_lifting(fn, tree, commas, right_commas);
+}
+
+} // namespace
+
+Node* simplify_tree(Function& fn, Node* tree) {
+    LiftedCommas commas;
+    return commas.put_back(simplify_walk(fn, tree, commas));
+}
+
+Node* LiftedCommas::take(Node* tree) {
+    for (; tree->is(COMMAOP) && is_settled(tree); tree = tree->right) {
+        (first_ ? last_->right : first_) = tree;
+        last_ = tree;
+    }
+    return tree;
+}
+
+// Each lift makes every comma over with the node's type, as lift_operand does.
+Node* LiftedCommas::put_back(Node* tree) {
+    if (!first_)
+        return tree;
+    last_->right = tree;
+    for (Node* comma = first_; lifted_; comma = comma->right) {
+        Trees::renew_node(comma, COMMAOP, comma->left, comma->right, type_, nsize_);
+        if (comma == lifted_)
+            break;
+    }
+    Node* whole = first_;
+    first_ = last_ = lifted_ = nullptr;
+    return whole;
+}
+
+void LiftedCommas::append(LiftedCommas& later) {
+    if (!later.first_)
+        return;
+    (first_ ? last_->right : first_) = later.first_;
+    last_ = later.last_;
+    later.first_ = later.last_ = later.lifted_ = nullptr;
+}
+
+void LiftedCommas::lift_out_of(const Node* node) {
+    lifted_ = last_;
+    type_ = node->type;
+    nsize_ = node->nsize;
+}
+
+// simplify_node lifts the commas of the left operand as it begins, and then those of the right
+// one unless something of the left one comes first; each comes out as it was but for its type.
+// Within another simplification, whose bounds count every rewrite, they are put back and lifted
+// as simplify_node lifts them.
+void LiftedCommas::lift_or_put_back(Function& fn, Node* node, LiftedCommas& right_commas) {
+    node->type = map_type(node->type);
+    const bool can_lift = fn.rewrites.depth == 0;
+    bool has_lifted = false;
+    if (first_) {
+        has_lifted = can_lift && allows_lifting(node, &Node::left);
+        if (!has_lifted)
+            node->left = put_back(node->left);
+    }
+    if (right_commas.first_) {
+        if (can_lift && allows_lifting(node, &Node::right) && !lifts(node, &Node::left)) {
+            append(right_commas);
+            has_lifted = true;
+        } else {
+            node->right = right_commas.put_back(node->right);
+        }
+    }
+    if (has_lifted)
+        lift_out_of(node);
+}
+
+Node* simplify_lifting(Function& fn, Node* node, LiftedCommas& commas, LiftedCommas& right_commas) {
+    if (commas.first_ || right_commas.first_)
+        commas.lift_or_put_back(fn, node, right_commas);
+    Node* tree = simplify_node(fn, node);
+    return tree->is(COMMAOP) ? commas.take(tree) : tree;
 }
 
 Node* simplified(Function& fn, Op op, Node* left, Node* right, Type type) {
