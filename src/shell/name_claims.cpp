@@ -3,6 +3,7 @@
 #include "common/host/files.h"
 #include "common/host/format.h"
 #include "common/host/interrupts.h"
+#include "common/host/pass_report.h"
 #include "common/host/path_names.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 
 namespace kavrin::shell {
 namespace {
-
-constexpr const char* lock_file_name = ".kvlock";
 
 // Every run that has a lock file open shares a lock on its first byte; the names lie beyond it.
 constexpr off_t shared_byte = 0;
@@ -154,6 +153,9 @@ Made make_lock_file(int directory, const struct stat& folder, const std::string&
     const InterruptsHeld held;
     for (int count = 0;; ++count) {
         const std::string name = format("%s-%d-%d.tmp", lock_file_name, ::getpid(), count);
+        // Named to the program that runs this one, which removes it should a kill come first.
+        if (!report_temporary(folder_path + name))
+            return {-1, errno, {}};
         const int descriptor =
             ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      S_IRUSR | S_IWUSR);

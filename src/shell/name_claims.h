@@ -36,6 +36,9 @@
 
 namespace kavrin::shell {
 
+// The file in each folder whose locks hold the names of the runs that write there.
+constexpr const char* lock_file_name = ".kvlock";
+
 // Who holds a name that this run could not claim, as far as the host shows it.
 struct Holder {
     pid_t process; // 0 when it is out of this one's sight, as in another container; below 0 when

@@ -5,6 +5,7 @@
 #include "shell/cc/entry_state.h"
 #include "shell/cc/file_names.h"
 #include "shell/cc/linker_words.h"
+#include "shell/name_claims.h"
 
 #include <algorithm>
 #include <optional>
@@ -106,6 +107,7 @@ private:
             }
             outputs.push_back(&file);
             made_.push_back({Place(file.role, file.path), source_index});
+            check_lock_file(made_.back().place);
             check_earlier_roads(made_.back().place, source_index, earlier_roads);
             if (file.is_kept)
                 kept_.push_back(made_.back());
@@ -209,8 +211,20 @@ private:
     void add_link() {
         for (std::string& input : read_linker_words(settings_.options_of(Pass::kvbind)).inputs)
             linked_.emplace_back("", std::move(input));
-        for (const RoadFile& output : link_outputs(settings_))
+        for (const RoadFile& output : link_outputs(settings_)) {
             link_outputs_.emplace_back(output.role, output.path);
+            check_lock_file(link_outputs_.back());
+        }
+    }
+
+    // In place of a folder's lock file an output would let other runs take the names that this
+    // one holds there.
+    void check_lock_file(const Place& output) {
+        if (output.at && output.at->name == lock_file_name)
+            problems_.push_back(
+                {output.path, format(">> the %s %s would replace the lock file that holds the "
+                                     "names of the runs in its folder\n",
+                                     output.role, output.path)});
     }
 
     // An output that two roads share is named once.
