@@ -51,19 +51,10 @@ bool chain_targets(Node* transfer) {
 }
 
 // IF(c, A, _); ... A: IF(c, B, _)  ->  IF(c, B, _), and the same for the false side
-bool thread_equal_test(const Block* block, Node* test) {
+bool thread_equal_test(const Block* block, Node* test, EqualTests& equal_tests) {
     bool changed = false;
-    for (Node* Node::*side : {&Node::left, &Node::right}) {
-        const auto onward = [&](const Block* target) -> Label* {
-            const Node* again = sole_statement(target, IF);
-            if (target == block || !again || !trees_equal(again->left, test->left))
-                return nullptr;
-            Label* label = (again->right->*side)->label;
-            return label->block->first_tree()->is(BRANCH) ? nullptr : label;
-        };
-        Node* ref = test->right->*side;
-        changed |= retarget(ref, follow(ref->label, onward));
-    }
+    for (Node* Node::*side : {&Node::left, &Node::right})
+        changed |= retarget(test->right->*side, equal_tests.chain_end(block, test, side));
     return changed;
 }
 
@@ -143,6 +134,125 @@ bool prune_switch(Function& fn, Block* block) {
 
 } // namespace
 
+// Most functions have no test that reaches another, and make no tables.
+EqualTests::EqualTests(const Function& fn) : fn_(fn) {}
+
+void EqualTests::make_tables() {
+    if (on_walk_.size() == fn_.cfg.blocks_made())
+        return;
+    on_walk_.resize(fn_.cfg.blocks_made());
+    for (std::vector<Known>& by_block : known_)
+        by_block.resize(fn_.cfg.blocks_made());
+}
+
+void EqualTests::forget_all() {
+    for (std::vector<Known>& by_block : known_)
+        std::fill(by_block.begin(), by_block.end(), Known{});
+    through_.clear();
+}
+
+// The chain of `block` goes on to `next`.
+void EqualTests::lead_through(const Block* block, const Block* next, int side) {
+    known(block, side)->next = next;
+    if (Known* onward = known(next, side)) {
+        through_.push_back({block, onward->through});
+        onward->through = static_cast<int>(through_.size() - 1);
+    }
+}
+
+EqualTests::Known* EqualTests::known(const Block* block, int side) {
+    std::vector<Known>& by_block = known_[side];
+    return block->serial < by_block.size() ? &by_block[block->serial] : nullptr;
+}
+
+// A block on the way counts once: a chain that comes round to a block ends there, and so does one
+// that comes back to `from`, which can hand the test on only to where the chain began. Where a
+// chain that comes round ends depends on where it was entered, so only the blocks of chains that
+// stop are remembered.
+Label* EqualTests::chain_end(const Block* from, const Node* test, Node* Node::*side) {
+    const int index = side == &Node::left ? 0 : 1;
+    const auto hands_on = [&](const Block* block) -> Label* {
+        const Node* again = sole_statement(block, IF);
+        if (!again || !trees_equal(again->left, test->left))
+            return nullptr;
+        Label* label = (again->right->*side)->label;
+        return label->block->first_tree()->is(BRANCH) ? nullptr : label;
+    };
+    Label* end = (test->right->*side)->label;
+    const Block* stop = nullptr; // where the rest of the chain was known
+    bool comes_round = false;
+    for (Label* next; (next = hands_on(end->block));) {
+        make_tables();
+        const Block* block = end->block;
+        Known* known_end = known(block, index);
+        if (!known_end) { // made since the sweep began
+            for (const Block* walked : std::exchange(walk_, {}))
+                on_walk_[walked->serial] = false;
+            return follow((test->right->*side)->label,
+                          [&](const Block* on) { return on == from ? nullptr : hands_on(on); });
+        }
+        if (block == from || on_walk_[block->serial]) {
+            comes_round = true;
+            break;
+        }
+        if (known_end->end) {
+            stop = block;
+            end = known_end->end;
+            break;
+        }
+        on_walk_[block->serial] = true;
+        walk_.push_back(block);
+        end = next;
+    }
+    if (!stop) {
+        stop = end->block;
+        if (!comes_round && !walk_.empty())
+            depend_on_arm(stop, side);
+    }
+    for (std::size_t i = 0; i < walk_.size(); ++i) {
+        const Block* block = walk_[i];
+        on_walk_[block->serial] = false;
+        if (comes_round)
+            continue;
+        known(block, index)->end = end;
+        lead_through(block, i + 1 < walk_.size() ? walk_[i + 1] : stop, index);
+    }
+    walk_.clear();
+    return end;
+}
+
+// A test that ends a chain would hand it on, were its arm not a jump; the chain depends on the arm.
+void EqualTests::depend_on_arm(const Block* block, Node* Node::*side) {
+    const Node* again = sole_statement(block, IF);
+    const int index = side == &Node::left ? 0 : 1;
+    Known* last = known(block, index);
+    if (!again || !last || last->end)
+        return;
+    if (const Block* arm = (again->right->*side)->target(); last->next != arm)
+        lead_through(block, arm, index);
+}
+
+void EqualTests::forget(const Block* block) {
+    for (int side = 0; side < 2; ++side) {
+        if (const Known* known_end = known(block, side);
+            !known_end || (!known_end->next && known_end->through == none))
+            continue;
+        forgotten_.push_back(block);
+        while (!forgotten_.empty()) {
+            const Block* changed = forgotten_.back();
+            forgotten_.pop_back();
+            Known* forgotten = known(changed, side);
+            forgotten->end = nullptr;
+            forgotten->next = nullptr;
+            for (int link = std::exchange(forgotten->through, none); link != none;
+                 link = through_[link].further)
+                if (const Block* before = through_[link].block;
+                    known(before, side)->next == changed)
+                    forgotten_.push_back(before);
+        }
+    }
+}
+
 // The header of a counted loop must stay the target of its branches.
 Label* follow_jumps(Label* label) {
     return follow(label, [](const Block* block) {
@@ -160,12 +270,14 @@ bool same_statements(const Block* a, const Block* b, std::size_t skipped) {
                       });
 }
 
-bool simplify_branch(Function& fn, Block* block) {
+bool simplify_branch(Function& fn, Block* block, EqualTests& equal_tests) {
     Node* transfer = block->last_tree();
     bool changed = split_condition_assign(fn, block);
     changed |= chain_targets(transfer);
+    if (changed)
+        equal_tests.forget(block);
     if (is_ordinary_if(transfer))
-        changed |= thread_equal_test(block, transfer);
+        changed |= thread_equal_test(block, transfer, equal_tests);
     replace_transfer(block, transfer);
     if (transfer->is(SWITCH))
         return prune_switch(fn, block) || changed;

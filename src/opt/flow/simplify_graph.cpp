@@ -8,6 +8,7 @@
 #include "opt/target/costs.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 namespace kavrin::opt {
@@ -30,11 +31,11 @@ bool same_two_successors(const Block* a, const Block* b) {
 }
 
 // Notes a loop that is entered by the same test that repeats it: if (c) do ... while (c);
-void mark_guarded_loop(Function& fn, Block* header) {
+void mark_guarded_loop(Function& fn, Block* header, EqualTests& equal_tests) {
     if (header == fn.cfg.first() || header->guarded_loop || header->succs.empty() ||
         header->preds.size() != 2)
         return;
-    const Block* entry = header->preds.earliest();
+    Block* entry = header->preds.earliest();
     const Block* tail = header->preds.latest();
     if (entry->dfn >= header->dfn || tail->dfn < header->dfn || !same_two_successors(entry, tail))
         return;
@@ -46,6 +47,7 @@ void mark_guarded_loop(Function& fn, Block* header) {
         if (!is_relation(guard->left->op))
             return;
         swap_targets(guard);
+        equal_tests.forget(entry);
     }
     if (same_condition(guard->left, test->left))
         header->guarded_loop = fn.trees.copy_tree(test->left);
@@ -102,11 +104,14 @@ bool can_duplicate(const Function& fn, const Block* block, const Block* next) {
 
 class Sweep {
 public:
-    Sweep(Function& fn, Stage stage) : fn_(fn), stage_(stage) {}
+    Sweep(Function& fn, Stage stage, EqualTests& equal_tests)
+        : fn_(fn), stage_(stage), equal_tests_(equal_tests) {
+        equal_tests_.forget_all();
+    }
 
     bool run() && {
         for (Block* block : fn_.cfg) {
-            mark_guarded_loop(fn_, block);
+            mark_guarded_loop(fn_, block, equal_tests_);
             remove_dead_block(block);
             simplify_block(block);
         }
@@ -125,6 +130,7 @@ private:
             return;
         changed_ = true;
         block->stmts.clear();
+        equal_tests_.forget(block);
         const BlockList successors = block->succs;
         unlink_successors(block);
         for (Block* successor : successors)
@@ -134,12 +140,27 @@ private:
     void simplify_block(Block* block) {
         std::unordered_set<const Block*> copied; // copying must not go round a cycle
         for (bool again = true; again; changed_ |= again) {
-            again = block->succs.size() > 1 && simplify_branch(fn_, block);
+            again = block->succs.size() > 1 && simplify_branch(fn_, block, equal_tests_);
             if (stage_ == Stage::late)
-                again |= convert_if(fn_, block);
+                again |= convert_if_forgetting_arms(block);
             if (block->succs.size() == 1)
                 again |= merge_or_duplicate(block, copied);
+            if (again)
+                equal_tests_.forget(block);
         }
+    }
+
+    // An IF that becomes an expression takes it from an arm that no other block reaches.
+    bool convert_if_forgetting_arms(Block* block) {
+        if (block->succs.size() != 2)
+            return convert_if(fn_, block);
+        const std::array arms{block->succs[0], block->succs[1]};
+        if (!convert_if(fn_, block))
+            return false;
+        for (const Block* arm : arms)
+            if (arm->preds.empty() || arm->preds.is_only(block))
+                equal_tests_.forget(arm);
+        return true;
     }
 
     bool merge_or_duplicate(Block* block, std::unordered_set<const Block*>& copied) {
@@ -148,6 +169,7 @@ private:
             return false;
         if (next != fn_.cfg.first() && next->preds.is_only(block)) {
             merge(fn_, block, next);
+            equal_tests_.forget(next);
             return true;
         }
         if (Label* end = follow_jumps(fn_.cfg.label_of(next)); end->block != next) {
@@ -164,6 +186,7 @@ private:
 
     Function& fn_;
     Stage stage_;
+    EqualTests& equal_tests_;
     bool changed_ = false;
 };
 
@@ -172,7 +195,8 @@ private:
 void simpcfg(Function& fn, Stage stage) {
     fn.trace.entering("simpcfg");
     int sweeps = 0;
-    while (Sweep(fn, stage).run())
+    EqualTests equal_tests(fn);
+    while (Sweep(fn, stage, equal_tests).run())
         if (++sweeps == max_sweeps)
             return;
     if (sweeps > 0)
