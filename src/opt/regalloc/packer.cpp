@@ -20,6 +20,7 @@ struct Contender {
     int index = 0;     // in the list of contenders
     int name_rank = 0; // in the order of the full names; namesakes go in the order of the list
     int kind = 0;      // of those that accept the same registers
+    int acc_count = options.acceptable.size();
 
     // Of its neighbours: those still in the graph that conflict with it and accept one of its
     // registers.
@@ -176,7 +177,7 @@ private:
             assured_preferred_.insert(&contender);
         }
         if (!contender.assured_acceptable &&
-            contender.is_assured(options.acceptable, options.acceptable.size())) {
+            contender.is_assured(options.acceptable, contender.acc_count)) {
             contender.assured_acceptable = true;
             assured_acceptable_.insert(&contender);
         }
