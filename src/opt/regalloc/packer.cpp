@@ -235,8 +235,8 @@ private:
     CandidateFacts& facts_;
     Trace& trace_;
     NeighbourTallies tallies_;
-    BitSet in_graph_;                 // by candidate number
-    std::vector<Contender*> by_cand_; // of those in the graph
+    BitSet in_graph_;                 // those not yet ordered
+    std::vector<Contender*> by_cand_; // every contender, by candidate number
     std::set<Contender*, Cheaper> assured_preferred_;
     std::set<Contender*, Cheaper> assured_acceptable_;
     std::vector<Contender*> removed_;
