@@ -17,50 +17,125 @@ struct Contender {
     Symbol* symbol;
     RegisterOptions options;
     std::int64_t cost;
+    int index = 0;     // in the list of contenders
+    int name_rank = 0; // in the order of the full names; namesakes go in the order of the list
+    int kind = 0;      // of those that accept the same registers
+    int acc_count = options.acceptable.size();
 
     // Of its neighbours: those still in the graph that conflict with it and accept one of its
     // registers.
     int degree = 0;
-    std::array<int, target::register_count> accepting{};
     RegisterSet neighbour_mask;
+
+    bool assured_preferred = false;
+    bool assured_acceptable = false;
 
     bool is_assured(RegisterSet wanted, int count) const {
         return degree < count || !(wanted - neighbour_mask).empty();
     }
 
-    void count_neighbour(const Contender& neighbour, int change) {
-        degree += change;
-        for (const Register reg : neighbour.options.acceptable) {
-            if ((accepting[number_of(reg)] += change) > 0)
-                neighbour_mask.add(reg);
-            else
-                neighbour_mask.remove(reg);
-        }
-    }
-
     double priority() const { return static_cast<double>(cost) / degree / degree; }
 };
 
-// Namesakes from different blocks go in the order of the list.
-bool named_before(const Contender* a, const Contender* b) {
-    return std::tie(a->symbol->name, a) < std::tie(b->symbol->name, b);
-}
-
 struct Cheaper {
     bool operator()(const Contender* a, const Contender* b) const {
-        return a->cost != b->cost ? a->cost < b->cost : named_before(a, b);
+        return std::tie(a->cost, a->name_rank) < std::tie(b->cost, b->name_rank);
     }
+};
+
+// The neighbour mask is the union of the registers that the neighbours accept. A tally for each
+// kind of neighbour keeps it as they go: one for each set of acceptable registers, so that a
+// neighbour that goes changes one tally, or one for each register where there are more such sets
+// than registers.
+class NeighbourTallies {
+public:
+    explicit NeighbourTallies(std::vector<Contender>& contenders) {
+        for (Contender& contender : contenders) {
+            const auto known = std::ranges::find(masks_, contender.options.acceptable);
+            contender.kind = static_cast<int>(known - masks_.begin());
+            if (known == masks_.end())
+                masks_.push_back(contender.options.acceptable);
+        }
+        by_register_ = masks_.size() > target::register_count;
+        if (by_register_) {
+            masks_.clear();
+            for (int reg = 0; reg < target::register_count; ++reg)
+                masks_.push_back({static_cast<Register>(reg)});
+        }
+        counts_.resize(contenders.size() * masks_.size());
+    }
+
+    // Counts the neighbours of every contender. Where a tally is kept for each set of acceptable
+    // registers, it counts a row of the conflicts a word at a time; else one neighbour at a time.
+    template <class ForEachNeighbour>
+    void count_all(std::vector<Contender>& contenders, const CandidateFacts& facts,
+                   ForEachNeighbour for_each_neighbour) {
+        if (by_register_) {
+            for (Contender& contender : contenders)
+                for_each_neighbour(contender,
+                                   [&](Contender& other) { count(contender, other, 1); });
+            return;
+        }
+        std::vector<BitSet> members(masks_.size(), BitSet(facts.count));
+        for (const Contender& contender : contenders)
+            members[contender.kind].add(contender.symbol->cand);
+        for (Contender& contender : contenders) {
+            for (std::size_t kind = 0; kind < masks_.size(); ++kind) {
+                if (!masks_[kind].intersects(contender.options.acceptable))
+                    continue;
+                const int count = (facts.conflicts[contender.symbol->cand] & members[kind]).count();
+                counts_[contender.index * masks_.size() + kind] = count;
+                contender.degree += count;
+                if (count > 0)
+                    contender.neighbour_mask |= masks_[kind];
+            }
+        }
+    }
+
+    // The neighbour has come or gone (`change` 1 or -1).
+    void count(Contender& contender, const Contender& neighbour, int change) {
+        contender.degree += change;
+        const auto tally = [&](int kind) {
+            int& count = counts_[contender.index * masks_.size() + kind];
+            count += change;
+            if (change > 0)
+                contender.neighbour_mask |= masks_[kind];
+            else if (count == 0)
+                contender.neighbour_mask = neighbour_mask(contender);
+        };
+        if (!by_register_)
+            tally(neighbour.kind);
+        else
+            for (const Register reg : neighbour.options.acceptable)
+                tally(number_of(reg));
+    }
+
+private:
+    RegisterSet neighbour_mask(const Contender& contender) const {
+        RegisterSet mask;
+        for (std::size_t kind = 0; kind < masks_.size(); ++kind)
+            if (counts_[contender.index * masks_.size() + kind] > 0)
+                mask |= masks_[kind];
+        return mask;
+    }
+
+    std::vector<RegisterSet> masks_;
+    bool by_register_ = false;
+    std::vector<int> counts_; // by contender, then kind
 };
 
 class StoragePacker {
 public:
     StoragePacker(std::vector<Contender>& contenders, CandidateFacts& facts, Trace& trace)
-        : facts_(facts), trace_(trace), in_graph_(facts.count) {
-        for (Contender& contender : contenders)
-            in_graph_[contender.symbol->cand] = &contender;
-        for (Contender& contender : contenders)
-            for_each_neighbour(contender,
-                               [&](Contender& other) { contender.count_neighbour(other, 1); });
+        : facts_(facts), trace_(trace), tallies_(contenders), in_graph_(facts.count),
+          by_cand_(facts.count) {
+        for (Contender& contender : contenders) {
+            in_graph_.add(contender.symbol->cand);
+            by_cand_[contender.symbol->cand] = &contender;
+        }
+        tallies_.count_all(contenders, facts, [&](Contender& contender, auto visit) {
+            for_each_neighbour(contender, visit);
+        });
         for (Contender& contender : contenders)
             rank(contender);
     }
@@ -86,20 +161,26 @@ private:
 
     template <class Visit>
     void for_each_neighbour(const Contender& contender, Visit visit) {
-        for (const int cand : facts_.conflicts[contender.symbol->cand]) {
-            Contender* other = in_graph_[cand];
-            if (other && other->options.acceptable.intersects(contender.options.acceptable))
-                visit(*other);
+        for (const int cand : facts_.conflicts[contender.symbol->cand] & in_graph_) {
+            Contender& other = *by_cand_[cand];
+            if (other.options.acceptable.intersects(contender.options.acceptable))
+                visit(other);
         }
     }
 
     // Neighbours only ever go, so whoever is assured stays so.
     void rank(Contender& contender) {
         const RegisterOptions& options = contender.options;
-        if (contender.is_assured(options.preferred, options.pref_count))
+        if (!contender.assured_preferred &&
+            contender.is_assured(options.preferred, options.pref_count)) {
+            contender.assured_preferred = true;
             assured_preferred_.insert(&contender);
-        if (contender.is_assured(options.acceptable, options.acceptable.size()))
+        }
+        if (!contender.assured_acceptable &&
+            contender.is_assured(options.acceptable, contender.acc_count)) {
+            contender.assured_acceptable = true;
             assured_acceptable_.insert(&contender);
+        }
     }
 
     bool pick_assured_preferred() {
@@ -119,12 +200,19 @@ private:
         return true;
     }
 
+    // Those left in the graph are not assured, so each has a neighbour.
     bool pick_sacrifice() {
         Contender* choice = nullptr;
-        for (Contender* other : in_graph_)
-            if (other && (!choice || other->priority() < choice->priority() ||
-                          (other->priority() == choice->priority() && named_before(other, choice))))
-                choice = other;
+        double least = 0;
+        for (const int cand : in_graph_) {
+            Contender& other = *by_cand_[cand];
+            const double priority = other.priority();
+            if (!choice || priority < least ||
+                (priority == least && other.name_rank < choice->name_rank)) {
+                choice = &other;
+                least = priority;
+            }
+        }
         if (choice)
             remove_from_graph(*choice, sacrificed_, "has been sacrificed by priority");
         return choice != nullptr;
@@ -135,18 +223,20 @@ private:
         ++total.count;
         total.cost += contender.cost;
         removed_.push_back(&contender);
-        in_graph_[contender.symbol->cand] = nullptr;
+        in_graph_.remove(contender.symbol->cand);
         assured_preferred_.erase(&contender);
         assured_acceptable_.erase(&contender);
         for_each_neighbour(contender, [&](Contender& other) {
-            other.count_neighbour(contender, -1);
+            tallies_.count(other, contender, -1);
             rank(other);
         });
     }
 
     CandidateFacts& facts_;
     Trace& trace_;
-    std::vector<Contender*> in_graph_; // by candidate number
+    NeighbourTallies tallies_;
+    BitSet in_graph_;                 // those not yet ordered
+    std::vector<Contender*> by_cand_; // every contender, by candidate number
     std::set<Contender*, Cheaper> assured_preferred_;
     std::set<Contender*, Cheaper> assured_acceptable_;
     std::vector<Contender*> removed_;
@@ -172,21 +262,39 @@ std::vector<Contender> select_contenders(Function& fn, CandidateFacts& facts) {
         else
             contenders.push_back({symbol, options, facts.cost[cand]});
     }
+    std::vector<Contender*> by_name;
+    for (Contender& contender : contenders) {
+        contender.index = static_cast<int>(by_name.size());
+        by_name.push_back(&contender);
+    }
+    std::ranges::stable_sort(by_name, {}, [](const Contender* c) { return c->symbol->name; });
+    for (int rank = 0; rank < std::ssize(by_name); ++rank)
+        by_name[rank]->name_rank = rank;
     return contenders;
 }
 
-// A candidate comes to want the registers that its partners in copies want.
+// A candidate comes to want the registers that its partners in copies want, taken in the order
+// in which they choose.
 void propagate_reg_prefs(const Function& fn, CandidateFacts& facts,
                          const std::vector<Contender*>& order) {
     RegisterPreferences preferences(fn, facts);
+    BitSet ordered(facts.count);
+    std::vector<int> place(facts.count);
+    for (int turn = 0; turn < std::ssize(order); ++turn) {
+        ordered.add(order[turn]->symbol->cand);
+        place[order[turn]->symbol->cand] = turn;
+    }
+    std::vector<int> turns;
     for (const Contender* to : order) {
-        const BitSet& partners = facts.preferences[to->symbol->cand];
-        if (partners.empty())
-            continue;
-        for (const Contender* from : order)
-            if (partners.contains(from->symbol->cand))
-                preferences.copy_reg_pref(*from->symbol, *to->symbol,
-                                          from->options.preferred & to->options.preferred);
+        turns.clear();
+        for (const int partner : facts.preferences[to->symbol->cand] & ordered)
+            turns.push_back(place[partner]);
+        std::ranges::sort(turns);
+        for (const int turn : turns) {
+            const Contender* from = order[turn];
+            preferences.copy_reg_pref(*from->symbol, *to->symbol,
+                                      from->options.preferred & to->options.preferred);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "opt/target/costs.h"
 #include "opt/trace/expr_printer.h"
 
+#include <tuple>
+
 namespace kavrin::opt {
 namespace {
 
@@ -82,23 +84,63 @@ void comment_shared_storage(Function& fn, const Symbol& guest, const Symbol& hos
     fn.trace.print("\tVariable '%s' is coalesced with '%s'\n", guest.name, host.name);
 }
 
-// A partner in a copy if possible, since the copy then disappears; else the one most used.
-Symbol* find_host(const Symbol& guest, const SymbolList& kept, const CandidateFacts& facts) {
-    if (!is_fully_known(guest) || facts.param_copy_set.contains(guest.cand))
-        return nullptr;
-    Symbol* best = nullptr;
-    for (auto next = kept.rbegin(); next != kept.rend(); ++next) {
-        Symbol* host = *next;
-        if (!is_fully_known(*host) || host->stype != guest.stype || host->size != guest.size ||
-            facts.conflicts[host->cand].contains(guest.cand))
-            continue;
-        if (facts.preferences[host->cand].contains(guest.cand))
-            return host;
-        if (!best || facts.cost[host->cand] > facts.cost[best->cand])
-            best = host;
+// The slots shared so far. A host's row of conflicts grows by the rows of its guests, but a
+// candidate not yet placed has its row as the conflicts were found, which hold both ways: so the
+// hosts that it may not join are those in its row and the hosts of the guests in its row, and no
+// host's row needs to be looked at.
+class SharedSlots {
+public:
+    explicit SharedSlots(CandidateFacts& facts)
+        : facts_(facts), hosts_(facts.count), guests_(facts.count), symbols_(facts.count),
+          host_of_(facts.count), place_(facts.count) {}
+
+    // A partner in a copy if possible, since the copy then disappears; else the one most used. Of
+    // equals, the one kept last.
+    Symbol* find_host(const Symbol& guest) const {
+        if (!is_fully_known(guest) || facts_.param_copy_set.contains(guest.cand))
+            return nullptr;
+        const BitSet& conflicts = facts_.conflicts[guest.cand];
+        BitSet open = hosts_ - conflicts;
+        for (const int cand : (conflicts & guests_))
+            open.remove(host_of_[cand]->cand);
+        Symbol* best = nullptr;
+        const auto rank = [&](const Symbol* host) {
+            const bool partner = facts_.preferences[host->cand].contains(guest.cand);
+            return std::tuple(partner, partner ? 0 : facts_.cost[host->cand], place_[host->cand]);
+        };
+        for (const int cand : open) {
+            Symbol* host = symbols_[cand];
+            if (host->stype == guest.stype && host->size == guest.size &&
+                (!best || rank(host) > rank(best)))
+                best = host;
+        }
+        return best;
     }
-    return best;
-}
+
+    void keep(Symbol* symbol, int place) {
+        if (!is_fully_known(*symbol))
+            return;
+        hosts_.add(symbol->cand);
+        symbols_[symbol->cand] = symbol;
+        place_[symbol->cand] = place;
+    }
+
+    void share(Symbol* guest, Symbol* host) {
+        guests_.add(guest->cand);
+        host_of_[guest->cand] = host;
+        facts_.cost[host->cand] += facts_.cost[guest->cand];
+        facts_.conflicts[host->cand] |= facts_.conflicts[guest->cand];
+        facts_.preferences[host->cand] |= facts_.preferences[guest->cand];
+    }
+
+private:
+    CandidateFacts& facts_;
+    BitSet hosts_;  // kept, and able to share
+    BitSet guests_; // put in another's slot
+    std::vector<Symbol*> symbols_;
+    std::vector<Symbol*> host_of_;
+    std::vector<int> place_; // in the list of those kept
+};
 
 void redirect_names(Function& fn, const SymbolMap<Symbol*>& hosts) {
     for_each_function_node(fn, [&](Node* node) {
@@ -113,16 +155,16 @@ void redirect_names(Function& fn, const SymbolMap<Symbol*>& hosts) {
 void share_auto_storage(Function& fn, CandidateFacts& facts) {
     SymbolList kept;
     SymbolMap<Symbol*> hosts;
+    SharedSlots slots(facts);
     for (Symbol* symbol : fn.symbols.cand_list) {
-        Symbol* host = find_host(*symbol, kept, facts);
+        Symbol* host = slots.find_host(*symbol);
         if (!host) {
+            slots.keep(symbol, static_cast<int>(kept.size()));
             kept.push_back(symbol);
             continue;
         }
         hosts[symbol] = host;
-        facts.cost[host->cand] += facts.cost[symbol->cand];
-        facts.conflicts[host->cand] |= facts.conflicts[symbol->cand];
-        facts.preferences[host->cand] |= facts.preferences[symbol->cand];
+        slots.share(symbol, host);
         // The slot now changes even if its first owner never did.
         host->set_qualifiers({});
         comment_shared_storage(fn, *symbol, *host);
