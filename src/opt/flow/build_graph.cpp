@@ -134,19 +134,19 @@ void order_successors(Block* block) {
 std::vector<Block*> reverse_post_order(Block* entry) {
     struct Visit {
         Block* block;
-        std::size_t next_successor = 0;
+        BlockList::Iterator next_successor;
     };
     std::vector<Block*> finished;
-    std::vector<Visit> path{{entry}};
+    std::vector<Visit> path{{entry, entry->succs.begin()}};
     entry->dfn = 1;
     while (!path.empty()) {
         Visit& visit = path.back();
-        if (visit.next_successor == visit.block->succs.size()) {
+        if (visit.next_successor == visit.block->succs.end()) {
             finished.push_back(visit.block);
             path.pop_back();
-        } else if (Block* next = visit.block->succs[visit.next_successor++]; next->dfn == 0) {
+        } else if (Block* next = *visit.next_successor++; next->dfn == 0) {
             next->dfn = 1;
-            path.push_back({next});
+            path.push_back({next, next->succs.begin()});
         }
     }
     std::reverse(finished.begin(), finished.end());

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <list>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrin::opt {
@@ -38,20 +41,102 @@ struct Label {
 
 // The predecessors or successors of a block. Their order decides the layout, so it is defined: new
 // members go to the front.
+//
+// A block can be the target of thousands of others, one for each test of a long `||`, and the
+// rewrites of the flow graph unlink and relink its edges one by one. So a long list knows where
+// each member is, adds one in front into room that it keeps there, and leaves a hole where one is
+// removed: adding, finding and removing a member take the same time however long the list is.
 class BlockList {
+    using Places = std::unordered_map<const Block*, std::size_t>;
+
 public:
+    // Visits the members in order, passing over the holes.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Block*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Block* const*;
+        using reference = Block* const&;
+
+        Iterator() = default;
+        Iterator(Block* const* at, Block* const* end) : at_(at), end_(end) { pass_holes(); }
+
+        reference operator*() const { return *at_; }
+        Iterator& operator++() {
+            ++at_;
+            pass_holes();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void pass_holes() {
+            while (at_ != end_ && !*at_)
+                ++at_;
+        }
+
+        Block* const* at_ = nullptr;
+        Block* const* end_ = nullptr;
+    };
+
+    BlockList() = default;
+    BlockList(const BlockList& other) { copy(other); }
+    BlockList(BlockList&& other) noexcept { take(other); }
+    BlockList& operator=(const BlockList& other) {
+        if (this != &other)
+            copy(other);
+        return *this;
+    }
+    BlockList& operator=(BlockList&& other) noexcept {
+        if (this != &other)
+            take(other);
+        return *this;
+    }
+    ~BlockList() = default;
+
     // Does nothing if the block is a member already.
     void add(Block* block) {
-        if (!contains(block))
-            blocks_.insert(blocks_.begin(), block);
+        if (places_ || first_ > 0)
+            return add_in_room(block);
+        if (std::find(slots_.begin(), slots_.end(), block) != slots_.end())
+            return;
+        slots_.insert(slots_.begin(), block); // a short list moves its few members
+        if (++size_ > long_list)
+            note_places();
     }
-    void append(Block* new_member) { blocks_.push_back(new_member); }
-    void remove(const Block* block) { std::erase(blocks_, block); }
-    void clear() { blocks_.clear(); }
-    void assign(std::vector<Block*> blocks) { blocks_ = std::move(blocks); }
+    // The block must not be a member yet.
+    void append(Block* new_member) {
+        slots_.push_back(new_member);
+        ++size_;
+        if (places_ || size_ > long_list)
+            note_new_member(slots_.size() - 1);
+    }
+    void remove(const Block* block) {
+        if (places_)
+            return leave_hole(block);
+        const auto kept = std::remove(members(), slots_.end(), block);
+        size_ -= static_cast<std::size_t>(slots_.end() - kept);
+        slots_.erase(kept, slots_.end());
+    }
+    void clear() {
+        slots_.clear();
+        first_ = 0;
+        size_ = 0;
+        places_.reset();
+    }
+    void assign(std::vector<Block*> blocks);
     void sort_by_dfn();
 
-    bool contains(const Block* block) const { return std::find(begin(), end(), block) != end(); }
+    bool contains(const Block* block) const {
+        return places_ ? places_->contains(block)
+                       : std::find(members(), slots_.end(), block) != slots_.end();
+    }
     bool is_only(const Block* block) const { return size() == 1 && front() == block; }
     template <class Predicate>
     bool all(Predicate holds) const {
@@ -63,17 +148,45 @@ public:
     Block* latest() const;
 
     // Of two members, the one that is not `one`.
-    Block* other_than(const Block* one) const { return blocks_[front() == one ? 1 : 0]; }
+    Block* other_than(const Block* one) const { return (*this)[front() == one ? 1 : 0]; }
 
-    bool empty() const { return blocks_.empty(); }
-    std::size_t size() const { return blocks_.size(); }
-    Block* front() const { return blocks_.front(); }
-    Block* operator[](std::size_t i) const { return blocks_[i]; }
-    std::vector<Block*>::const_iterator begin() const { return blocks_.begin(); }
-    std::vector<Block*>::const_iterator end() const { return blocks_.end(); }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    Block* front() const { return slots_[first_]; }
+    Block* operator[](std::size_t i) const {
+        return holes() == 0 ? slots_[first_ + i]
+                            : *std::next(begin(), static_cast<std::ptrdiff_t>(i));
+    }
+    Iterator begin() const { return {slots_.data() + first_, slots_.data() + slots_.size()}; }
+    Iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
 
 private:
-    std::vector<Block*> blocks_;
+    // A list with more members than this knows where each is. A shorter one is searched, which is
+    // quicker there, and has no holes.
+    static constexpr std::size_t long_list = 16;
+
+    std::vector<Block*>::iterator members() {
+        return slots_.begin() + static_cast<std::ptrdiff_t>(first_);
+    }
+    std::vector<Block*>::const_iterator members() const {
+        return slots_.begin() + static_cast<std::ptrdiff_t>(first_);
+    }
+    std::size_t holes() const { return slots_.size() - first_ - size_; }
+    void copy(const BlockList& other);
+    void take(BlockList& other);
+    void add_in_room(Block* block);
+    void leave_hole(const Block* block);
+    void rebuild(std::size_t room);
+    void note_new_member(std::size_t slot);
+    void note_places();
+
+    // From `first_` on, the members in order, with null where one was removed; before it, room for
+    // new members in front. The first member is always at `first_`.
+    std::vector<Block*> slots_;
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+    // The slot of each member, in a long list only, which alone may have holes.
+    std::unique_ptr<Places> places_;
 };
 
 struct Block {
