@@ -255,7 +255,7 @@ void Archiver::add_disk_file(const std::string& path, std::string_view bytes) {
 // "", "." and ".." fail as any directory does. Two members of one name are never extracted into
 // one file, where the second would take the place of the first.
 void Archiver::extract_member(const archive::Member& member, const std::string& path) {
-    if (same_file(path, request_.archive_name))
+    if (same_entry(path, request_.archive_name))
         fail("cannot create '%s' (it is the archive)\n", path);
     const std::optional<FileIdentity> earlier = identity_of(path);
     if (earlier && std::ranges::find(extracted_, *earlier) != extracted_.end()) {

@@ -54,9 +54,9 @@ int run(Arguments arguments, Console& console) {
     }
     // The output takes the place of no input: the assembly file, nor a C file that it names.
     const Interlisting merged = interlist(*assembly, command.style);
-    const bool is_input = same_file(input, output) ||
+    const bool is_input = same_entry(input, output) ||
                           std::ranges::any_of(merged.sources, [&](const std::string& source) {
-                              return same_file(source, output);
+                              return same_entry(source, output);
                           });
     if (is_input) {
         console.print(">> Cannot write output file: %s (it is an input)\n", output);

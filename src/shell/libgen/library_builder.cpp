@@ -68,7 +68,7 @@ private:
     }
 
     bool library_is_in_the_way() {
-        if (settings_.skip_overwrite_check ? !same_file(library_, archive_)
+        if (settings_.skip_overwrite_check ? !same_entry(library_, archive_)
                                            : !file_exists(library_))
             return false;
         report_existing(console_, library_);
@@ -211,7 +211,7 @@ private:
             throw Failure{format("Cannot create \"%s\": %s", member.name, reason)};
         };
         for (const std::string& name : member.files())
-            if (same_file(name, archive_))
+            if (same_entry(name, archive_))
                 refuse(name == member.name ? "it is the archive"
                                            : "its build would replace the archive");
         const auto file = OutputFile::create(member.name);
