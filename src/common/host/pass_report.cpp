@@ -1,5 +1,6 @@
 #include "common/host/pass_report.h"
 
+#include "common/host/files.h"
 #include "common/host/format.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ constexpr std::string_view file_prefix = "kavrin-report-";
 constexpr std::string_view shown_prefix = "/memfd:";
 constexpr std::string_view shown_suffix = " (deleted)";
 constexpr std::size_t token_bytes = 16;
+constexpr std::size_t bytes_read_at_once = 4096;
 
 // A record is a letter, a name and a NUL, which no name holds; it is written by one write, so a
 // pass killed in the middle leaves at most a record without its NUL, which does not count.
@@ -115,19 +117,7 @@ bool write_record(char kind, std::string_view path) {
     std::string record(1, kind);
     record += path;
     record += '\0';
-    std::string_view rest = record;
-    while (!rest.empty()) {
-        const ssize_t count = ::write(descriptor, rest.data(), rest.size());
-        if (count > 0) {
-            rest.remove_prefix(count);
-        } else if (count == 0) {
-            errno = EIO;
-            return false;
-        } else if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
+    return write_all(descriptor, record);
 }
 
 void add_once(std::vector<std::string>& names, std::string_view name) {
@@ -190,7 +180,7 @@ bool ReportChannel::clear() const {
 
 PassReport ReportChannel::read() const {
     std::string bytes;
-    std::array<char, 4096> block{};
+    std::array<char, bytes_read_at_once> block{};
     for (off_t offset = 0;;) {
         const ssize_t count = ::pread(descriptor_, block.data(), block.size(), offset);
         if (count < 0 && errno == EINTR)
